@@ -1,0 +1,88 @@
+// The Linux back end, with the real libudev and libusb between it and the virtual instrument.
+#include "Conversation.h"
+#include "UmockdevTestbed.h"
+#include "platform/Clock.h"
+#include "platform/usb/UsbBackend.h"
+#include "support/Failure.h"
+
+using namespace std::chrono_literals;
+using namespace Orvandel::Platform;
+using namespace TestSupport;
+using namespace testing;
+using VirtualInstrument::Fault;
+
+namespace {
+
+struct LibusbBackend : Test {
+    static std::vector<std::string> Paths() { return ListUsbDevices({}).value(); }
+
+    UmockdevTestbed testbed;
+};
+
+TEST_F(LibusbBackend, TalksToTheMarkedDeviceAndLeavesItsNeighbourAlone)
+{
+    KernelDevice& adapter = testbed.Attach({.usbSerialNumber = "ADAPTER"}, UmockdevTestbed::Mark::None);
+    EXPECT_THAT(Paths(), IsEmpty());
+    KernelDevice& device = testbed.Attach({.usbSerialNumber = "VI42"});
+    EXPECT_THAT(Paths(), ElementsAre(HasSubstr("#VI42#")));
+    EXPECT_EQ(device.requestCount, 0) << "listing opens nothing";
+
+    {
+        CScannerBase scanner;
+        scanner.Connect();
+        EXPECT_FALSE(device.serialDriverBound);
+        ExpectFullConversation(scanner, device.instrument);
+    }
+    EXPECT_EQ(device.instrument.Transcript().back(), "<usb reset>");
+
+    EXPECT_EQ(OpenUsbDevice("/sys/devices/usb1/1-1#ADAPTER#").status, UsbStatus::NoSuchDevice);
+    EXPECT_EQ(adapter.requestCount, 0);
+}
+
+TEST_F(LibusbBackend, InstrumentOfAnotherProgramIsNeitherTakenNorReset)
+{
+    KernelDevice& device = testbed.Attach();
+    device.serialDriverBound = false;
+    device.claimedByAnotherProgram = true;
+
+    EXPECT_EQ(OpenUsbDevice(Paths().at(0)).status, UsbStatus::Busy);
+    EXPECT_FAILS(CScannerBase().Connect(), 14000);
+    EXPECT_THAT(device.instrument.Transcript(), IsEmpty());
+}
+
+TEST_F(LibusbBackend, FailedTransfersAreToldApartAndTheNextOneWorks)
+{
+    KernelDevice& device = testbed.Attach();
+    const auto usb = OpenUsbDevice(Paths().at(0)).device;
+    ASSERT_TRUE(usb);
+    ASSERT_EQ(usb->Configure(0, 0, 0), UsbStatus::Success);
+    std::array<std::uint8_t, 64> packet{};
+
+    device.instrument.Inject(Fault::Timeout());
+    const auto start = Now();
+    EXPECT_EQ(usb->BulkRead(0x81, packet, 50ms).status, UsbStatus::Timeout);
+    EXPECT_GE(Now() - start, 50ms);
+
+    EXPECT_EQ(usb->Control({0x40, 0x77, 0, 0}, {}, 0ms).status, UsbStatus::Stall);
+    EXPECT_THAT(usb->BulkRead(0x81, packet, 0ms), FieldsAre(UsbStatus::Success, 2u));
+
+    device.instrument.Inject(Fault::Unplug());
+    EXPECT_EQ(usb->BulkRead(0x81, packet, 0ms).status, UsbStatus::Disconnected);
+}
+
+TEST_F(LibusbBackend, RepluggedInstrumentOpensWhileTheDeadHandleIsStillHeld)
+{
+    KernelDevice& device = testbed.Attach();
+    CScannerBase stale;
+    stale.Connect();
+    device.instrument.Unplug();
+    device.instrument.PlugIn();
+    device.serialDriverBound = true;
+
+    CScannerBase fresh;
+    fresh.Connect();
+    EXPECT_FAILS(stale.GetId(), 14001, HasSubstr("disconnected"));
+    EXPECT_THAT(fresh.GetId(), StartsWith("TOLM"));
+}
+
+}  // namespace
