@@ -1,0 +1,132 @@
+#include "colour/ColorCalculator.h"
+
+#include "colour/TintraCalculator.h"
+#include "common/Exceptions.h"
+#include "common/Numeric.h"
+#include "common/SDKError.h"
+#include "common/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Orvandel::DeviceDriver::TOLM::SDK {
+
+using namespace Tintra;
+
+namespace {
+
+constexpr float kHighestSpectralValue = 2.0f;  // leaves room for the glow of optical brighteners
+constexpr float kHighestFirstComponent = 150.0f;
+
+constexpr std::array<std::string_view, 4> kDensityFilterNames = {"Cyan", "Magenta", "Yellow", "Black"};
+
+// Puts one condition back as it was.
+class ScopedCondition {
+public:
+    ScopedCondition(OVMeasureConditions& conditions, std::string_view key)
+        : conditions(conditions), key(key), saved(conditions.GetValue(key))
+    {
+    }
+    ~ScopedCondition() { conditions.SetValue(key, saved); }
+    ScopedCondition(const ScopedCondition&) = delete;
+    ScopedCondition& operator=(const ScopedCondition&) = delete;
+
+private:
+    OVMeasureConditions& conditions;
+    std::string_view key;
+    std::string saved;
+};
+
+void CheckSpectralValues(std::span<const float> spectrum)
+{
+    for (const float value : spectrum)
+        if (!IsWithin(value, 0.0f, kHighestSpectralValue))
+            throw SDKError(ErrorCode::SpectralValue,
+                           std::isnan(value) ? "NOT A NUMBER" : "spectral value out of tolerance");
+}
+
+// The texts speak of a lightness, but the limit holds in every colour space.
+void CheckFirstComponent(float value)
+{
+    if (!IsWithin(value, 0.0f, kHighestFirstComponent))
+        throw TOLMException(ErrorCode::SpectralValue,
+                            std::isnan(value) ? "L value: NOT A NUMBER" : "L value out of tolerance");
+}
+
+}  // namespace
+
+ColorCalculator::ColorCalculator()
+{
+    conditions.SetWhiteBase(WhiteBaseType::Absolute);
+}
+
+void ColorCalculator::SetCondition(std::string_view key, std::string_view value)
+{
+    conditions.SetValue(key, value);
+}
+
+std::string ColorCalculator::GetCondition(std::string_view key) const
+{
+    return conditions.GetValue(key);
+}
+
+void ColorCalculator::SetSubstrate(std::span<const float> spectrum)
+{
+    substrate = MakeSpectrum(spectrum);
+    TintraCalculator::SetWhiteReference(substrate);
+}
+
+std::array<float, 3> ColorCalculator::GetColorVector(std::span<const float> spectrum) const
+{
+    CheckSpectralValues(spectrum);
+    const Triple color = TintraCalculator::GetVector(MakeSpectrum(spectrum), conditions).GetTriple();
+    CheckFirstComponent(color[0]);
+    return color;
+}
+
+DensityResult ColorCalculator::GetDensity(std::span<const float> spectrum) const
+{
+    if (conditions.GetWhiteBase() == WhiteBaseType::Paper) {
+        if (!substrate.HasData())
+            throw SDKError(ErrorCode::NoSubstrate, "no substrate set");
+        TintraCalculator::SetWhiteReference(substrate);
+    }
+
+    const OVSpectrum measured = MakeSpectrum(spectrum);
+    const float density = TintraCalculator::GetDensity(measured, conditions);
+    const DensityFilterModeType mode = conditions.GetDensityFilterMode();
+    if (mode == DensityFilterModeType::Auto)
+        return {density, TintraCalculator::GetDensityFilterName(measured, conditions)};
+    return {density, DensityFilterModeToText(mode)};
+}
+
+DensitiesResult ColorCalculator::GetAllDensities(std::span<const float> spectrum)
+{
+    const ScopedCondition callersMode(conditions, ConditionKey::kDensityFilterMode);
+    DensitiesResult result;
+    for (std::size_t i = 0; i < kDensityFilterNames.size(); ++i) {
+        conditions.SetDensityFilterMode(TextToDensityFilterMode(kDensityFilterNames[i]));
+        result.densities[i] = GetDensity(spectrum).density;
+    }
+    conditions.SetDensityFilterMode(DensityFilterModeType::Auto);
+    result.filter = GetDensity(spectrum).filter;
+    return result;
+}
+
+OVSpectrum ColorCalculator::MakeSpectrum(std::span<const float> spectrum)
+{
+    return OVSpectrum(spectrum);
+}
+
+std::uint32_t GetDensityFilterIndex(std::string_view filter)
+{
+    return static_cast<std::uint32_t>(std::ranges::find(kDensityFilterNames, filter) -
+                                      kDensityFilterNames.begin());
+}
+
+void ReportUnknownKey(std::string_view key)
+{
+    throw SDKError(ErrorCode::UnknownConditionKey, Concat("unknown key ", key));
+}
+
+}  // namespace Orvandel::DeviceDriver::TOLM::SDK

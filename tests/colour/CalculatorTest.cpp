@@ -1,0 +1,117 @@
+#include "colour/ColorCalculator.h"
+#include "colour/ColourSupport.h"
+#include "colour/CorrectedSpectra.h"
+#include "colour/values/AllowedValues.h"
+#include "common/KWPASpectrumCorrection.h"
+
+namespace Orvandel::Tintra::Internals {
+namespace {
+
+using namespace ConditionKey;
+using namespace DeviceDriver;
+using namespace DeviceDriver::Generic::Calculation;
+using namespace DeviceDriver::TOLM::SDK;
+
+class Calculator : public FreshLibrary {
+protected:
+    auto ColorOf(const OVSpectrum& spectrum) { return calculator.GetColorVector(spectrum.GetValues()); }
+
+    ColorCalculator calculator;
+};
+
+TEST_F(Calculator, RefusesImplausibleSpectraAndColors)
+{
+    EXPECT_THAT(ColorOf(Flat(2)), Near({130.151f, 0, 0}, 0.001f));
+    EXPECT_THAT(ColorOf(Flat(0)), Near({0, 0, 0}, 0.001f));
+    EXPECT_FAILS(ColorOf(Except(Flat(1), 730, 2.0001f)), 17000, "spectral value out of tolerance");
+    EXPECT_FAILS(ColorOf(Except(Flat(kNaN), 380, -0.001f)), 17000, "spectral value out of tolerance");
+    EXPECT_FAILS(ColorOf(Except(Flat(3), 380, kNaN)), 17000, "NOT A NUMBER");
+    EXPECT_FAILS(calculator.GetColorVector(std::vector<float>(2)), kTintraCode);
+
+    calculator.SetCondition(kColorSpace, "CIEXYZ");
+    EXPECT_NEAR(ColorOf(Flat(1.57))[0], 149.22f, 0.01f);
+    EXPECT_FAILS(ColorOf(Flat(1.58)), 17000, "L value out of tolerance");
+}
+
+TEST_F(Calculator, DaylightOfZeroKelvinGivesNoColorInAnySpace)
+{
+    calculator.SetCondition(kIllumination, "Dxx, Temperature:0");
+    for (const auto space : OVMeasureConditions::Initialisator::Instance().GetAllowedValues(kColorSpace)) {
+        if (space == "CMYK")
+            continue;
+        calculator.SetCondition(kColorSpace, space);
+        EXPECT_FAILS(ColorOf(Flat(0.2)), 17000, "L value: NOT A NUMBER") << space;
+    }
+}
+
+TEST_F(Calculator, DensitiesComeInCmykOrderAndLeaveTheFilterMode)
+{
+    const Spectrum orange = Except(Except(Flat(1), 530, 0.1f), 430, 0.01f).GetValues();
+    calculator.SetCondition(kDensityStandard, "DINNB");
+    const std::tuple<const char*, float, const char*> modes[] = {
+        {"Auto", 2, "Yellow"}, {"Max", 2, "Max"}, {"Magenta", 1, "Magenta"}};
+    for (const auto& [mode, density, filter] : modes) {
+        calculator.SetCondition(kDensityFilterMode, mode);
+        const DensitiesResult all = calculator.GetAllDensities(orange);
+        EXPECT_THAT(all.densities, Near({0, 1, 2, 0.02556f}, 1e-5f));
+        EXPECT_EQ(GetDensityFilterIndex(all.filter), 2u);
+        EXPECT_FAILS(calculator.GetAllDensities(Except(Flat(1), 430, 0).GetValues()), kTintraCode);
+
+        EXPECT_EQ(calculator.GetCondition(kDensityFilterMode), mode);
+        EXPECT_NEAR(calculator.GetDensity(orange).density, density, 1e-6f);
+        EXPECT_EQ(calculator.GetDensity(orange).filter, filter);
+    }
+    EXPECT_EQ(GetDensityFilterIndex("Black"), 3u);
+    EXPECT_EQ(GetDensityFilterIndex("cyan"), 4u);
+}
+
+TEST_F(Calculator, PaperBaseNeedsASubstrate)
+{
+    const Spectrum grey = Flat(0.08).GetValues();
+    EXPECT_EQ(calculator.GetCondition(kWhiteBase), "Absolute");
+    calculator.SetCondition(kWhiteBase, "Paper");
+    EXPECT_FAILS(calculator.GetDensity(grey), 32000, "no substrate set");
+    EXPECT_FAILS(calculator.GetColorVector(grey), kTintraCode, "TintraCalculator");
+
+    calculator.SetSubstrate(Flat(0.8).GetValues());
+    EXPECT_NEAR(ColorOf(Flat(0.8))[0], 100, 0.001f);
+    TintraCalculator::SetWhiteReference(Flat(0.5));
+    EXPECT_NEAR(calculator.GetDensity(grey).density, 1, 1e-5f);
+}
+
+class ResultRows : public testing::Test {
+protected:
+    ~ResultRows() override { SetKwpaSwitch(false); }
+};
+
+TEST_F(ResultRows, SpectraAreCorrectedWhileTheSwitchIsOnAndClampedAfterwards)
+{
+    const std::vector<SpectralData> records = {MakeSpectralData(Flat(0.3).GetValues()),
+                                               MakeSpectralData(Except(Flat(0.3), 500, -5).GetValues())};
+    EXPECT_THAT(CorrectedSpectra(records).GetSpectra().at(1),
+                testing::ElementsAreArray(Except(Flat(0.3), 500, 0).GetValues()));
+
+    SetKwpaSwitch(true);
+    SpectralData corrected = records[1];
+    KWPASpectrumCorrection("", true).Apply(corrected);
+    for (float& value : corrected.CurrentSpectrum())
+        value = std::max(value, 0.0f);
+    EXPECT_EQ(CorrectedSpectra(records).GetSpectra().at(1), corrected.GetCurrentSpectrum());
+
+    const std::vector<SpectralData> positions = {MakeSpectralData(std::array{-1.5f, 2.0f})};
+    EXPECT_EQ(CurrentSpectra(positions), (RowSpectra{{-1.5f, 2.0f}}));
+    EXPECT_FAILS(CorrectedSpectra{positions}, -1);
+    EXPECT_FAILS(CorrectedSpectra{std::vector<SpectralData>(1)}, TestSupport::Failure::kStandardException,
+                 "Data not valid");
+}
+
+TEST_F(ResultRows, IndexBeyondTheEndIsNamed)
+{
+    const std::vector<RowSpectra> rows = {{}, {{1}, {2}}};
+    EXPECT_EQ(GetRowSpectrum(GetResultRow(rows, 1), 1), std::vector<float>{2});
+    EXPECT_FAILS(GetResultRow(rows, 2), 30000, "index 2 out of range");
+    EXPECT_FAILS(GetRowSpectrum(rows[0], 0), 30000, "index 0 out of range");
+}
+
+}  // namespace
+}  // namespace Orvandel::Tintra::Internals
