@@ -1,0 +1,158 @@
+#include "chart/FindMarkers.h"
+
+#include "chart/ArgumentChecks.h"
+#include "chart/LevelDetector.h"
+#include "chart/SchwerpunktSuche.h"
+#include "common/Logger.h"
+#include "common/Numeric.h"
+#include "lowlevel/CScanner.h"
+
+#include <cmath>
+
+namespace Orvandel::DeviceDriver::TOLM::Chart {
+
+namespace {
+
+using LowLevel::SampleRange;
+
+constexpr int kSlackSamples = 30;
+constexpr int kSamplesBeforeSheet = 10;
+constexpr float kSheetEdgeMm = 9.0f;
+constexpr float kShortestMarkerDistanceShare = 0.92f;
+constexpr float kNoDistanceMm = 999.9f;
+
+SampleRange WindowAround(float predictedX, const ChartZeile& line, const CScanner& scanner, int templateRows)
+{
+    const bool isReverse = line.lineNumber % 2 != 0;
+    const auto direction = isReverse ? ScanDirection::Reverse : ScanDirection::Forward;
+    const int sample = scanner.GetXSample(predictedX, direction, LowLevel::Sensor::Line) -
+                       (isReverse ? scanner.GetScanHeader().samplesFwd : 0);
+    return {std::max(sample - templateRows / 2 - kSlackSamples, 0),
+            std::min(sample + kSlackSamples, line.Length())};
+}
+
+int LastSampleBeforeSheet(const ChartZeile& line, const CScanner& scanner)
+{
+    const float edgeX = kSheetEdgeMm - scanner.GetCalibrationRecord().SpmOffset.x;
+    for (int sample = 0; sample < line.Length(); ++sample)
+        if (scanner.GetLineSensorPosition(sample) >= edgeX)
+            return sample - 1;
+    return kSlackSamples;
+}
+
+// Without a prediction, the first mark lies wherever that leaves room for the second.
+SampleRange WindowWithoutPrediction(int mark, const ChartZeile& line, const CScanner& scanner,
+                                    const ConfigurationData& options)
+{
+    const float shortestDistance = kShortestMarkerDistanceShare * options.GetFloat(OptionId::MarkerDistance);
+    if (mark == 0) {
+        const int edge = LastSampleBeforeSheet(line, scanner);
+        // A narrow chart has a short scan. The room of the widest would take in its second mark as well.
+        const float scanned = static_cast<float>(line.Length()) * line.samplingDistance;
+        const float room = std::min(options.GetFloat(OptionId::MaxChartSizeX), scanned) - shortestDistance;
+        return {edge - kSamplesBeforeSheet,
+                std::min(edge + Truncate(room / line.samplingDistance + 0.5f), line.Length())};
+    }
+    int firstMark = line.Length();
+    for (const MarkCandidate& candidate : line.marks[0].Found())
+        firstMark = std::min(firstMark, candidate.startSample);
+    return {firstMark + Truncate(shortestDistance / line.samplingDistance) - kSlackSamples, line.Length()};
+}
+
+GridPoint FineOffsetOf(MarkCandidate& candidate, ChartZeile& line, SearchMode mode, MarkForm form)
+{
+    if (mode == SearchMode::Centroid)
+        return SchwerpunktSuche::SucheSchwerpunkt(&line, &candidate);
+    Require(mode == SearchMode::Hough, ErrorCode::SearchMode, "unexpected searching mode (", mode, ")!");
+    return SchwerpunktSuche::SucheImHoughRaum(&line, &candidate, form);
+}
+
+}  // namespace
+
+bool FindMarkers::SearchNextPositionMark(int line, SearchMode mode, const CScanner& scanner, int mark,
+                                         float predictedX)
+{
+    ChartZeile& record = Record(line);
+    Logger& logger = Logger::Instance();
+
+    const SampleRange window =
+        predictedX > 0 ? WindowAround(predictedX, record, scanner, quickSearch->GetMarkTemplate().rows)
+                       : WindowWithoutPrediction(mark, record, scanner, *options);
+    logger.Log(LogfileType::Trace, "\nFindMarkers::SearchNextPositionMark( zeile ", record.lineNumber,
+               ", marke ", mark, " ) -> Suchbereich = ", window.first, "..", window.last);
+
+    const int count = quickSearch->QuickSearchForPositionMark(&record, mark, window.first, window.last);
+    const auto form = options->GetChoice<MarkForm>(OptionId::FORM_OF_MARKS);
+    for (int index = 0; index < count; ++index) {
+        logger.Log(LogfileType::AreaOfInt, "\n========\t========\t========\nZeile ", record.lineNumber,
+                   "\tMarke ", mark, "\tBereich ", index);
+        MarkCandidate& candidate = record.marks[mark].candidates[index];
+        candidate.fineOffset = FineOffsetOf(candidate, record, mode, form);
+    }
+    return count > 0;
+}
+
+float FindMarkers::GetMarkPositionY(const CScanner& scanner, int line, int mark, int candidate)
+{
+    const ChartZeile& record = Record(line);
+    return MachinePosition(scanner, record.marks.at(mark).candidates.at(candidate).Centre(),
+                           record.sampleOffset)
+        .y;
+}
+
+bool FindMarkers::CheckMarkCentroids(const CScanner& scanner, int line, const MarkPrediction& prediction)
+{
+    ChartZeile& record = Record(line);
+    const float patchHeight = options->GetFloat(OptionId::PatchSizeY);
+
+    bool areBothNear = true;
+    for (int mark = 0; mark < kMarksPerLine; ++mark) {
+        // The highest diode sees the topmost mark, which is that of the first line.
+        const int chosen = record.marks[mark].chosen = record.marks[mark].count - 1;
+        const float y = GetMarkPositionY(scanner, line, mark, chosen);
+        if (std::abs(y - prediction[mark].y) <= patchHeight)
+            continue;
+        Logger::Instance().Log(LogfileType::Trace, "\nSchwerpunkt( ", y, " ) - Sollposition( ",
+                               prediction[mark].y, " ) > PatchHeight( ", patchHeight, " ) !");
+        areBothNear = false;
+    }
+    return areBothNear;
+}
+
+bool FindMarkers::CheckMarkDistances(const CScanner& scanner, int line, const MarkPrediction& prediction,
+                                     int attempt)
+{
+    ChartZeile& record = Record(line);
+    const float largestDistance = options->GetFloat(OptionId::PatchSizeY) * 0.5f;
+    Logger& logger = Logger::Instance();
+
+    bool areBothNear = true;
+    for (int mark = 0; mark < kMarksPerLine; ++mark) {
+        logger.Log(LogfileType::ActualProblem, mark > 0 ? "\n\t" : "", '\t', mark, '\t', prediction[mark].y);
+        int nearest = MarkRecord::kNoneChosen;
+        float shortest = kNoDistanceMm;
+        for (int candidate = 0; candidate < record.marks[mark].count; ++candidate) {
+            const float y = GetMarkPositionY(scanner, line, mark, candidate);
+            const float distance = std::abs(y - prediction[mark].y);
+            logger.Log(LogfileType::ActualProblem, candidate > 0 ? "\n\t\t\t" : "", '\t', candidate, '\t', y,
+                       '\t', distance);
+            if (distance < shortest) {
+                shortest = distance;
+                nearest = candidate;
+            }
+        }
+
+        if (nearest != MarkRecord::kNoneChosen && shortest < largestDistance) {
+            record.marks[mark].chosen = nearest;
+            logger.Log(LogfileType::ActualProblem, '\t', nearest);
+            continue;
+        }
+        logger.Log(LogfileType::ActualProblem, attempt < kLevelAttempts - 1 ? "\tnot ok" : "\tNOT OK!");
+        logger.Log(LogfileType::Trace, "\nAbstand der Marke ", mark, " von Sollposition ist zu gross (",
+                   shortest, ")!");
+        areBothNear = false;
+    }
+    return areBothNear;
+}
+
+}  // namespace Orvandel::DeviceDriver::TOLM::Chart
