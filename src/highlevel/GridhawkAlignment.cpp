@@ -1,0 +1,148 @@
+// Keeps the scans on their rows: each line is predicted from the marks of the one before, and checked by its
+// own.
+#include "highlevel/Gridhawk.h"
+
+#include "common/Numeric.h"
+
+#include <algorithm>
+
+namespace Orvandel::DeviceDriver::TOLM::HighLevel {
+namespace {
+
+using Chart::MarkLine;
+using Chart::VertRefPos;
+
+// The spectrometer's spot must clear the last patch, and the line sensor the right mark.
+constexpr float kScanBeyondMarkMm = 22.0f;
+
+// A scan may miss the middle of its row by half of what the patch has beyond the usual size, and a little
+// more.
+constexpr float kUsualPatchMm = 6.0f;
+constexpr float kUsualMarkYToleranceMm = 0.7f;
+constexpr float kMaxMarkYToleranceMm = 2.0f;
+
+ScanDirection DirectionOfRow(int row)
+{
+    return row % 2 == 0 ? ScanDirection::Forward : ScanDirection::Reverse;
+}
+
+}  // namespace
+
+void Gridhawk::CheckLimit(std::string_view name, float actual, float low, float high, ErrorCode code)
+{
+    if (!IsWithin(actual, low, high)) {
+        throw TOLMException(code, Concat(name, " out of limit \r\nloLimit: ", low, " \nactual: ", actual,
+                                         " \nhiLimit: ", high, "\n"));
+    }
+}
+
+void Gridhawk::CheckLimitAround(float actual, float nominal, float tolerance, std::string_view name,
+                                ErrorCode code)
+{
+    CheckLimit(name, actual, nominal - tolerance, nominal + tolerance, code);
+}
+
+Gridhawk::ScanPath Gridhawk::PathAlong(const MarkLine& line, float xStart, float xEnd, float yOffset)
+{
+    return {{xStart, line.YAt(xStart) + yOffset}, {xEnd, line.YAt(xEnd) + yOffset}};
+}
+
+float Gridhawk::ScanEndX() const
+{
+    return std::min(Length(OptionId::MaxChartSizeX), currentLines.reverse.rightX + kScanBeyondMarkMm);
+}
+
+Gridhawk::ScanPath Gridhawk::PredictLinePositions(float xEnd)
+{
+    // The pre-scan has left the reverse line on row 0 itself.
+    if (currentRow == 0)
+        return PathAlong(currentLines.reverse, kScanStartXMm, xEnd);
+
+    const float pitch = Length(OptionId::PatchSizeY);
+    if (DirectionOfRow(currentRow) == ScanDirection::Forward)
+        return PathAlong(currentLines.reverse, kScanStartXMm, xEnd,
+                         pitch * NextFeedRatio(ScanDirection::Reverse));
+
+    float ratio = NextFeedRatio(ScanDirection::Forward);
+    if (currentRow == 1)
+        ratio = (ratio + row0Factor) / 2;
+    return PathAlong(currentLines.forward, xEnd, kScanStartXMm, pitch * ratio);
+}
+
+// From the marks of the row before. After a retry y may have shifted against the start bar, so the mean of
+// the ratios before it serves instead.
+float Gridhawk::NextFeedRatio(ScanDirection previous)
+{
+    if (feedRatios.IsFrozen())
+        return feedRatios.Mean();
+
+    const float distance = Length(OptionId::DistToFirstLineY) +
+                           Length(OptionId::PatchSizeY) * static_cast<float>(currentRow - 1);
+    const auto [left, right] = FeedRatiosAtMarks(previous, distance);
+    if (previous == ScanDirection::Reverse)
+        Logger::Instance().LogPositionLine(LogfileType::Positions, left, right);
+    else
+        Logger::Instance().LogPositionLine(LogfileType::Positions, right, left);
+
+    const float ratio = (left + right) / 2;
+    feedRatios.Add(ratio);
+    return ratio;
+}
+
+std::pair<float, float> Gridhawk::FeedRatiosAtMarks(ScanDirection direction, float distanceFromBar) const
+{
+    const MarkLine& marks = currentLines.Of(direction);
+    const MarkLine& bar = referenceLines.Of(direction);
+    return {(marks.leftY - bar.YAt(marks.leftX)) / distanceFromBar,
+            (marks.rightY - bar.YAt(marks.rightX)) / distanceFromBar};
+}
+
+Chart::MarkPrediction Gridhawk::GetVertRefPosPrediction(int row)
+{
+    if (!Chart::IsChartLine(row, RowCount())) {
+        Logger::Instance().Log(LogfileType::Trace,
+                               "\n<ChartAnalyzer::GetVertRefPosPrediction> mit unzulaessiger Zeile (", row,
+                               ") - es sind ", RowCount(), " Zeilen deklariert !");
+        return {};
+    }
+
+    if (recognizer.GetChartLine(row).kind == Chart::LineKind::Extra) {
+        const Chart::PrescanZeile& bar = recognizer.GetPrescanStep(kStepAlongBar);
+        const float distance = Length(OptionId::DistToFirstLineY);
+        return {VertRefPos{VertRefPos::kNoPrediction, distance + bar.firstEdge.machine.y},
+                VertRefPos{VertRefPos::kNoPrediction, distance + bar.secondEdge.machine.y}};
+    }
+
+    // Row 0 was scanned by the pre-scan, and an edge-to-edge chart scans its one row twice.
+    const bool edgeToEdge = IsChartType(ChartType::EdgeToEdgeScan);
+    const int source = row == 0 ? 1 : edgeToEdge ? 0 : row - 1;
+    const float step = row == 0 || edgeToEdge ? 0.0f : Length(OptionId::PatchSizeY);
+
+    // The source ran the other way, so its last mark is met first.
+    const auto& [first, last] = recognizer.GetChartLine(source).results;
+    return {VertRefPos{last.machine.x, last.machine.y + step},
+            VertRefPos{first.machine.x, first.machine.y + step}};
+}
+
+void Gridhawk::CheckAlignment(const ScanPath& path)
+{
+    if (IsChartType(ChartType::EdgeToEdgeScan) || retrying)
+        return;
+
+    const ScanDirection direction = DirectionOfRow(currentRow);
+    const MarkLine scanned = Chart::MarkLines::Through(path.start, path.end, direction).Of(direction);
+    const MarkLine& marks = currentLines.Of(direction);
+
+    CheckLimitAround(marks.Width(), Length(OptionId::MarkerDistance), tolerances.markerDistanceMm,
+                     direction == ScanDirection::Forward ? "markerDistanceFwd" : "markerDistanceRev",
+                     ErrorCode::OutOfLimit);
+
+    tolerances.markYMm = std::min(
+        (Length(OptionId::PatchSizeY) - kUsualPatchMm) * 0.5f + kUsualMarkYToleranceMm, kMaxMarkYToleranceMm);
+    CheckLimitAround(marks.rightY - scanned.YAt(marks.rightX), 0.0f, tolerances.markYMm, "mrkYDistRight",
+                     ErrorCode::MarkOffScanLine);
+    CheckLimitAround(marks.leftY - scanned.YAt(marks.leftX), 0.0f, tolerances.markYMm, "mrkYDistLeft",
+                     ErrorCode::MarkOffScanLine);
+}
+
+}  // namespace Orvandel::DeviceDriver::TOLM::HighLevel

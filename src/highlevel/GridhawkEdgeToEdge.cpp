@@ -1,0 +1,106 @@
+// An edge-to-edge chart: one row of patches, gray bars across the sheet, and a closing line of marks. The
+// bars carry no marks, so they are found by the feed alone; the closing marks show that it was right.
+#include "highlevel/Gridhawk.h"
+
+namespace Orvandel::DeviceDriver::TOLM::HighLevel {
+
+void Gridhawk::MeasureEdgeToEdgeChart()
+{
+    RunChartFlow([&] {
+        options->Set(OptionId::NumberOfRows, kEdgeToEdgePatchRows);
+        recognizer.ValidateChartDefinition();  // the bars' options may have changed since the pre-scan
+        MeasureNextRow();
+
+        options->Set(OptionId::NumberOfRows,
+                     EdgeToEdgeLineCount(options->GetInt(OptionId::NumberOfGraybars)));
+        MeasureGraybars();
+
+        MoveHome(false);
+        EndChart();
+    });
+}
+
+void Gridhawk::MeasureGraybars()
+{
+    RunChartFlow([&] {
+        const auto [left, right] =
+            FeedRatiosAtMarks(ScanDirection::Reverse, Length(OptionId::DistToFirstLineY));
+        const float feedRatio = (right + left) * 0.5f;
+        do {
+            pictureRequested = magnifiedPictureRequested = false;
+            DoTheUScanEdgeToEdgeScanChart(currentRow, currentLines, feedRatio);
+        } while (IsGraybar(currentRow));
+    });
+}
+
+void Gridhawk::DoTheUScanEdgeToEdgeScanChart(int row, Chart::MarkLines lines, float feedRatio)
+{
+    BeginPair();
+    const float xEnd = ScanEndX();
+    const RetryRule rule{
+        .maxSheetDoubtMm = kMaxBlindScanErrorMm,
+        .begin = [&] { return Concat("Retry 'DoTheUScanEdgeToEdgeScanChart': Zeile = ", currentRow); },
+    };
+    ScanWithRetry(rule, [&] {
+        RewindTo(row, lines);
+        ScanGraybars(feedRatio, xEnd);
+    });
+}
+
+void Gridhawk::ScanGraybars(float feedRatio, float xEnd)
+{
+    RememberDeviceY();
+    const int row = currentRow;
+    const int bar = row - kEdgeToEdgePatchRows;
+    const float interval = Length(OptionId::GrayBarInterval);
+    const float toMarkLine = Length(OptionId::GrayBarChartline);
+
+    const float belowPatches = (static_cast<float>(bar) * interval + toMarkLine) * feedRatio;
+    ScanGraybarForward(PathAlong(currentLines.reverse, kScanStartXMm, xEnd, belowPatches));
+    ++currentRow;
+
+    const bool last = !IsGraybar(currentRow);
+    const float reverseBelowPatches = belowPatches + (last ? toMarkLine : interval) * feedRatio;
+    ScanGraybarReverse(PathAlong(currentLines.reverse, xEnd, kScanStartXMm, reverseBelowPatches), last);
+    if (last)
+        SearchClosingMarks(reverseBelowPatches);
+    ++currentRow;
+
+    device.NormalizeSpectra(LowLevel::SpectraMode::Pair);
+    EvaluateGraybarLine(row);
+    LogPair(LogfileType::SwInterfaceLog,
+            last ? Concat("Graybar ", bar, " + last chartline") : Concat("Graybars ", bar, " + ", bar + 1));
+}
+
+void Gridhawk::ScanGraybarForward(const ScanPath& path)
+{
+    ScanForward(path);
+    AnalyzeGraybarScan(ScanDirection::Forward, false);
+}
+
+void Gridhawk::ScanGraybarReverse(const ScanPath& path, bool last)
+{
+    ScanReverse(path);
+    AnalyzeGraybarScan(ScanDirection::Reverse, last);
+}
+
+void Gridhawk::AnalyzeGraybarScan(ScanDirection direction, bool skipPictures)
+{
+    LoadLineScan(direction);
+    if (!skipPictures)
+        LogPendingPictures();
+}
+
+void Gridhawk::SearchClosingMarks(float belowPatches)
+{
+    const Chart::MarkLine& patches = currentLines.reverse;
+    SearchLineMarks({Chart::VertRefPos{patches.rightX, patches.rightY + belowPatches},
+                     Chart::VertRefPos{patches.leftX, patches.leftY + belowPatches}});
+}
+
+bool Gridhawk::IsGraybar(int row) const
+{
+    return row - kEdgeToEdgePatchRows < options->GetInt(OptionId::NumberOfGraybars);
+}
+
+}  // namespace Orvandel::DeviceDriver::TOLM::HighLevel

@@ -1,0 +1,175 @@
+// The pre-scan locates a chart: across the start bar, along it, over the barcode, and back along row 0.
+#include "highlevel/Gridhawk.h"
+
+#include "highlevel/Switches.h"
+
+#include <algorithm>
+
+namespace Orvandel::DeviceDriver::TOLM::HighLevel {
+namespace {
+
+using LowLevel::CalibrationMode;
+
+constexpr float kScanBeyondSheetMm = 40.0f;
+constexpr float kScanBeyondBarMm = 80.0f;
+
+constexpr int kMaxBarScans = 5;
+constexpr float kThinBarMm = 4.0f;  // the sheet has probably slipped, so the scan is repeated
+
+// A chart that describes itself has its bar over the first 60 mm of its width.
+constexpr float kBarcodeChartFirstWidthMm = 60.0f;
+constexpr float kBarcodeChartDistToBarcodeMm = 13.0f;
+
+// The bar is too thin to tell much about the feed, so its ratio is averaged with three ratios of 1.
+float FeedRatioFromBar(float measuredMm, float nominalMm)
+{
+    return (measuredMm / nominalMm + 3.0f) * 0.25f;
+}
+
+}  // namespace
+
+void Gridhawk::TriggerPreScan()
+{
+    feedRatios.Reset();
+    pendingPreScanPicture = nullptr;
+    if (switches.scanSimulation)
+        return SimulatePrescan();
+
+    const auto cleanUp = [&] {
+        MoveHome(false);
+        BestEffort([&] { LogPendingPreScanPicture(); });
+        BestEffort([&] { EndChart(); });
+    };
+    try {
+        PreScanChart();
+    } catch (const TOLMException& failure) {
+        SetStatusLedForError(failure.GetErrorCode());
+        LogException(failure, "TriggerPreScan");
+        cleanUp();
+        throw;
+    } catch (...) {
+        cleanUp();
+        throw;
+    }
+}
+
+void Gridhawk::PreScanChart()
+{
+    const bool describesItself = IsChartType(ChartType::BarcodeChartinfo);
+    float xEnd = Length(OptionId::MaxChartSizeX);
+    if (describesItself) {
+        options->Set(OptionId::ChartSizeX, kBarcodeChartFirstWidthMm);
+        options->Set(OptionId::DistToBarcodeY, kBarcodeChartDistToBarcodeMm);
+        StoreBarcodeBarWidth();
+    } else {
+        xEnd = std::min(Length(OptionId::ChartSizeX) + kScanBeyondSheetMm, xEnd);
+        TightenSkewForSmallPatches();
+    }
+
+    StartChart();
+    RecoverFromResetWhileWaiting();
+
+    const float barY = ScanAcrossBar(ChartCentreX());
+    if (describesItself)
+        StoreBarcodeChartWidth();
+    ScanAlongBar(barY, xEnd);
+    if (HasBarcode())
+        ScanBarcode(xEnd);
+    AlignLine0(xEnd);
+
+    device.NormalizeSpectra(LowLevel::SpectraMode::Pair);
+    preScanned = true;
+}
+
+float Gridhawk::ScanAcrossBar(float x)
+{
+    Chart::StartBar bar;
+    for (int scan = 0; scan < kMaxBarScans && bar.width < kThinBarMm; ++scan) {
+        device.SetMotPwr(LowLevel::MotorPower::On);
+        DrawSheetIn(x, scan == 0, !IsEndless());
+        ScanToXyPos(x, Length(OptionId::DistToLargeBar) + kScanBeyondBarMm, ScanDirection::Forward);
+        device.NormalizeLineSensor(ScanDirection::Forward);
+        bar = EvaluateStepAcrossBar("Prescan 0");
+    }
+    CheckLimitAround(bar.width, Length(OptionId::LargeBarSizeY), tolerances.barWidthMm,
+                     "prescan: startMarkerWidth", ErrorCode::OutOfLimit);
+    return bar.centre.y;
+}
+
+void Gridhawk::ScanAlongBar(float barY, float xEnd)
+{
+    MoveTo(kScanStartXMm, barY);
+    ScanToXyPos(xEnd, barY, ScanDirection::Forward);
+    device.NormalizeLineSensor(ScanDirection::Forward);
+    const float thickness = EvaluateStepAlongBar("Prescan 1");
+
+    const Chart::MarkLine& bar = referenceLines.forward;
+    if (!IsChartType(ChartType::BarcodeChartinfo)) {
+        CheckLimitAround(bar.Width(), Length(OptionId::LargeBarSizeX), tolerances.barLengthMm,
+                         "prescan: startMarkerLength", ErrorCode::OutOfLimit);
+    }
+    CheckLimitAround(bar.Slope(), 0.0f, tolerances.skew, "prescan:  skew", ErrorCode::OutOfLimit);
+
+    row0Factor = FeedRatioFromBar(thickness, Length(OptionId::LargeBarSizeY));
+    feedRatios.Add(row0Factor);
+    Logger::Instance().LogPositionLine(LogfileType::Positions, row0Factor, 0.0f);
+}
+
+void Gridhawk::ScanBarcode(float xEnd)
+{
+    PreScanLine(PathBelowBar(OptionId::DistToBarcodeY, xEnd), switches.barcodeDirection);
+    device.NormalizeLineSensor(switches.barcodeDirection);
+    EvaluateBarcode();
+}
+
+void Gridhawk::AlignLine0(float xEnd)
+{
+    ScanPath path = PathBelowBar(OptionId::DistToFirstLineY, xEnd);
+    if (!switches.line0Forward) {
+        PreScanLine(path, ScanDirection::Forward);
+        device.NormalizeLineSensor(ScanDirection::Forward);
+        EvaluateLine0(ScanDirection::Forward, "Line 0 fwd");
+        CheckLine0(ScanDirection::Forward, "Fwd");
+        path = PathAlong(currentLines.forward, kScanStartXMm, xEnd);
+    }
+
+    PreScanLine(path, ScanDirection::Reverse);
+    Logger::Instance().Log(LogfileType::NrmPixData, "%chip id: \t", device.GetChipIdText(), "\n");
+    device.NormalizeLineSensor(ScanDirection::Reverse);
+    EvaluateLine0(ScanDirection::Reverse, "Line 0 rew");
+    CheckLine0(ScanDirection::Reverse, "Rev");
+    AdoptLine0();
+}
+
+// The path runs from left to right in either direction, and it is the line sensor that follows it.
+void Gridhawk::PreScanLine(const ScanPath& path, ScanDirection direction)
+{
+    const auto& [left, right] = path;
+    if (direction == ScanDirection::Forward) {
+        MoveTo(left.x, left.y);
+        device.DarkCalibration();
+        device.WhiteCalibration(CalibrationMode::BeforePair);
+        ScanToXyPos(right.x, right.y, direction);
+    } else {
+        MoveTo(right.x, right.y);
+        ScanToXyPos(left.x, left.y, direction);
+        MoveTo(left.x, left.y);
+        device.WhiteCalibration(CalibrationMode::AfterPair);
+    }
+}
+
+Gridhawk::ScanPath Gridhawk::PathBelowBar(OptionId distance, float xEnd) const
+{
+    return PathAlong(referenceLines.forward, kScanStartXMm, xEnd, Length(distance) * row0Factor);
+}
+
+void Gridhawk::CheckLine0(ScanDirection direction, std::string_view suffix) const
+{
+    const Chart::MarkLine& line = currentLines.Of(direction);
+    CheckLimitAround(line.Width(), Length(OptionId::MarkerDistance), tolerances.markerDistanceMm,
+                     Concat("alignment markerDistance", suffix), ErrorCode::OutOfLimit);
+    CheckLimitAround(line.Slope(), 0.0f, tolerances.skew, Concat("alignment skew", suffix),
+                     ErrorCode::OutOfLimit);
+}
+
+}  // namespace Orvandel::DeviceDriver::TOLM::HighLevel

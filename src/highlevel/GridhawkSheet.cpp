@@ -1,0 +1,146 @@
+// Waiting for a sheet, drawing it in and giving it back.
+#include "highlevel/Gridhawk.h"
+
+#include "highlevel/SheetPath.h"
+#include "highlevel/Switches.h"
+#include "platform/Clock.h"
+
+#include <cmath>
+
+namespace Orvandel::DeviceDriver::TOLM::HighLevel {
+namespace {
+
+using LowLevel::MotorPower;
+
+constexpr float kSheetMovedMm = 0.1f;
+constexpr int kMoveHomeRecoveries = 3;
+
+// In endless mode the sheet stays in, and goes back to a place above its start bar.
+constexpr float kEndlessRewindMm = 40.0f;
+constexpr float kEndlessHomeYMm = 10.0f;
+
+// A sheet is gripped by a longer move, and its scan begins close to its edge.
+constexpr float kGripYMm = 10.0f;
+constexpr float kFirstScanYMm = 3.0f;
+constexpr std::chrono::milliseconds kSheetSettling{500};
+
+constexpr float kAtPaperXMm = 1.0f;
+constexpr float kUnknownChartWidthMm = 50.0f;  // until the barcode has been read
+
+// Stretches of x at which the line sensor cannot tell the backing from a sheet.
+struct BlindZone {
+    float fromMm;
+    float toMm;
+
+    float Avoid(float x) const { return x > fromMm && x < toMm ? fromMm : x; }
+};
+
+constexpr BlindZone kWideDeviceZone{118.7f, 138.7f};
+constexpr BlindZone kPaperDetectionZones[] = {{40.0f, 60.0f}, {90.0f, 110.0f}};
+
+}  // namespace
+
+bool Gridhawk::IsChartInserted()
+{
+    if (switches.AnySimulation())
+        return true;
+
+    StoreDeviceWidth();
+    if (IsChartType(ChartType::BarcodeChartinfo))
+        options->Set(OptionId::ChartSizeX, kUnknownChartWidthMm);
+
+    const float paperX = PaperDetectionX();
+    headAtPaperX = false;
+    BestEffort([&] { headAtPaperX = std::abs(device.GetXYPosMm().x - paperX) < kAtPaperXMm; });
+    if (!headAtPaperX)
+        PrepareForSheet(paperX);
+    return device.DetectPaper();
+}
+
+void Gridhawk::PrepareForSheet(float paperX)
+{
+    preScanned = false;  // whatever lies in the instrument afterwards has not been located
+    Reinitialise();
+    DeclareY(IsEndless() ? std::max(rememberedY, 0.0f) : 0.0f);
+    MoveTo(paperX, rememberedY);
+
+    if (!IsEndless()) {
+        if (device.DetectPaper())
+            MoveTo(0.0f, kEjectYMm);
+        DeclareY(0.0f);
+        MoveTo(paperX, 0.0f);
+    }
+    device.SetMotPwr(MotorPower::Off);
+    headAtPaperX = true;
+}
+
+float Gridhawk::ChartCentreX() const
+{
+    const float x = Length(OptionId::ChartSizeX) * 0.5f + kSheetEdgeXMm + Calibration().SpmOffset.x;
+    return wideDevice ? kWideDeviceZone.Avoid(x) : x;
+}
+
+float Gridhawk::PaperDetectionX() const
+{
+    float x = std::max(ChartCentreX(), CScanner::kNearestPaperXMm);
+    for (const BlindZone& zone : kPaperDetectionZones)
+        x = zone.Avoid(x);
+    return x;
+}
+
+void Gridhawk::DrawSheetIn(float x, bool grip, bool backToEdge)
+{
+    if (grip) {
+        device.SwitchLight(true);
+        MoveTo(x, kGripYMm);
+    }
+    if (backToEdge)
+        MoveTo(x, kFirstScanYMm);
+    Platform::Sleep(kSheetSettling);
+}
+
+float Gridhawk::GetHomeY() const
+{
+    return rememberedY -
+           (Length(OptionId::PatchSizeY) * static_cast<float>(currentRow - 1) + kEndlessRewindMm);
+}
+
+void Gridhawk::ReturnSheet(float yOutside)
+{
+    device.SetMotPwr(MotorPower::On);
+    MoveTo(0.0f, IsEndless() ? GetHomeY() : yOutside);
+    DeclareY(IsEndless() ? kEndlessHomeYMm : 0.0f);
+}
+
+void Gridhawk::MoveHome(bool reportFailure)
+{
+    preScanned = false;
+    if (switches.AnySimulation())
+        return;
+
+    const bool parked = BestEffort([&] {
+        if (std::abs(rememberedY) > kSheetMovedMm)
+            ReturnSheet(kReturnYMm);
+        device.Park();
+    });
+    if (parked)
+        return;
+
+    for (int attempt = 1; attempt <= kMoveHomeRecoveries; ++attempt) {
+        try {
+            Logger::Instance().Write(LogfileType::Trace,
+                                     "Move Home nachdem InitShort aufgerufen worden ist !");
+            Reinitialise();
+            if (rememberedY > kSheetMovedMm)
+                DeclareY(rememberedY);
+            ReturnSheet(kEjectYMm);
+            device.Park();
+            return;
+        } catch (...) {
+            if (reportFailure && attempt == kMoveHomeRecoveries)
+                throw;
+        }
+    }
+}
+
+}  // namespace Orvandel::DeviceDriver::TOLM::HighLevel
