@@ -1,0 +1,229 @@
+// Sound charts on a sound instrument, through the exported functions.
+#include "end_to_end/PrintCheck.h"
+
+#include <iostream>
+
+namespace {
+
+using namespace TestSupport;
+using namespace VirtualInstrument;
+using testing::HasSubstr;
+
+constexpr std::uint16_t kPlain = Option::kKwpaOff;
+constexpr std::uint16_t kUv = Option::kFullUv | Option::kKwpaOff;
+
+struct Case {
+    const char* name;
+    ChartLayout layout;
+    Placement placement{};
+    Model model{};
+    bool uvCycle = false;
+};
+
+void PrintTo(const Case& chart, std::ostream* stream)
+{
+    *stream << chart.name;
+}
+
+const Case kCases[] = {
+    {"OneRow", {.rows = 1}},
+    {"NarrowChartSkewed", {.rows = 2}, {.skew = -0.02}},
+    {"OddRowsSkewedAndFedLong", {.rows = 5, .columns = 33}, {.skew = 0.02, .feedScale = 1.01}},
+    {"EvenRowsSkewedAndFedShort", {.rows = 12, .columns = 30, .seed = 2}, {.skew = -0.02, .feedScale = 0.99}},
+    {"WideInstrument",
+     {.rows = 4, .columns = 49, .seed = 3},
+     {.skew = 0.02, .feedScale = 0.99},
+     {.options = kUv | Option::kWide},
+     true},
+    {"Barcode",
+     {.kind = ChartKind::WithBarcode, .rows = 3, .columns = 24, .barcodeText = "JOB-17"},
+     {.skew = -0.02, .feedScale = 1.01}},
+    {"SelfDescribing",
+     {.kind = ChartKind::SelfDescribing,
+      .rows = 5,
+      .columns = 33,
+      .barcodeText = "A",
+      .paper = BrightenedPaper()},
+     {.skew = 0.02, .feedScale = 0.99},
+     {},
+     true},
+    {"SelfDescribingOnWideInstrument",
+     {.kind = ChartKind::SelfDescribing, .rows = 2, .columns = 49},
+     {.skew = -0.02, .feedScale = 1.01},
+     {.options = kPlain | Option::kWide}},
+    {"UvLampOfUnknownWavelength",
+     {.rows = 3, .paper = BrightenedPaper()},
+     {.skew = 0.01},
+     {.firmware = Firmware::V00_06, .options = Option::kUvLamp | Option::kKwpaOff},
+     true},
+    {"OldestFirmware", {.rows = 2}, {}, {.firmware = Firmware::V00_03, .options = kPlain}},
+    {"SpotOffTheSensorsCentre",
+     {.rows = 3, .paper = BrightenedPaper()},
+     {.skew = 0.01, .shift = {1.5, 2.0}},
+     {.firmware = Firmware::V03_01, .spectrometerOffsetMm = {13.0, 1.5}},
+     true},
+    {"LargePatchesOnTintedPaper",
+     {.rows = 3, .columns = 8, .patchWidthMm = 14, .patchHeightMm = 11, .paper = TintedPaper()},
+     {.skew = 0.02}},
+    {"NarrowestPatches", {.rows = 2, .columns = 30, .patchWidthMm = 4.9}},
+};
+
+class Charts : public testing::TestWithParam<Case> {};
+
+TEST_P(Charts, GiveThePrintedColours)
+{
+    const Case& test = GetParam();
+    Library library(test.model);
+    const PrintedChart chart = PrintChart(test.layout);
+    SetOption("MeasurementFlow", test.uvCycle ? "1" : "0");
+
+    ASSERT_TRUE(library.Measure(chart, test.placement));
+
+    const testing::AssertionResult matches = MatchesPrint(chart);
+    EXPECT_TRUE(matches);
+    std::cout << test.name << ": " << matches.message() << "\n";
+    if (test.uvCycle) {
+        EXPECT_TRUE(MatchesPrintWithUv(chart, test.model));
+    }
+    EXPECT_EQ(VORA_GetBarcodeText(), test.layout.barcodeText);
+    EXPECT_TRUE(library->GetState().IsParked());
+    EXPECT_FALSE(library->GetState().sheetPresent);
+}
+
+INSTANTIATE_TEST_SUITE_P(, Charts, testing::ValuesIn(kCases), testing::PrintToStringParamName());
+
+TEST(ChartRows, RectangularMarksAndTheCentroidSearchServeAsWell)
+{
+    Library library;
+    const PrintedChart chart = PrintChart({.markShape = MarkShape::Rectangle});
+    SetOption("24044", "1");
+    ASSERT_TRUE(library.Measure(chart, {.skew = 0.01}));
+    EXPECT_TRUE(MatchesPrint(chart));
+}
+
+TEST(ChartRows, KwpaCorrectionFollowsItsTable)
+{
+    Library library({.options = 0});
+    const PrintedChart chart = PrintChart({});
+    ASSERT_TRUE(library.Measure(chart));
+
+    const Deviation corrected =
+        DeviationFromPrint(chart, "M2", [](const Ink& ink) { return WithKwpa(TrueSpectrum(ink)); });
+    EXPECT_LE(corrected.meanDeltaE, 0.1);
+    EXPECT_LE(corrected.worstDeltaE, 0.3);
+    EXPECT_FALSE(MatchesPrint(chart)) << "the correction is too small to be seen by this test";
+}
+
+TEST(ChartRows, ArePairByPairWhatTheyAreAtOnce)
+{
+    Library library;
+    const PrintedChart chart = PrintChart({.rows = 5, .paper = BrightenedPaper()});
+    SetOption("MeasurementFlow", "1");
+    ASSERT_TRUE(library.PreScan(chart, {.skew = -0.015}));
+
+    for (const int rows : {2, 4, 5}) {
+        ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(0)));
+        EXPECT_EQ(TryToRead(rows - 1, "M1"), VORA_OK);
+        EXPECT_EQ(TryToRead(rows, "M1"), VORA_ERROR_NO_RESULT);
+        EXPECT_EQ(library->GetState().IsParked(), rows == 5);
+        EXPECT_STREQ(VORA_GetSerialNumber(), "4711");
+    }
+    EXPECT_TRUE(MatchesPrintWithUv(chart));
+}
+
+TEST(ChartRows, ChartsFollowOneAnother)
+{
+    Library library;
+    for (const ChartLayout& layout : std::vector<ChartLayout>{
+             {.rows = 5},
+             {.kind = ChartKind::SelfDescribing, .rows = 2, .columns = 25, .seed = 2},
+             {.rows = 3, .columns = 6, .patchHeightMm = 9, .markShape = MarkShape::Rectangle, .seed = 3}}) {
+        const PrintedChart chart = PrintChart(layout);
+        ASSERT_TRUE(library.Measure(chart));
+        EXPECT_TRUE(MatchesPrint(chart));
+    }
+}
+
+TEST(ChartRows, EndlessModeKeepsTheSheetAndMeasuresItAgain)
+{
+    Library library;
+    const PrintedChart chart = PrintChart({.rows = 3, .barToPatchesMm = 12});
+    SetOption("EndlessMeasurement", "1");
+    ASSERT_TRUE(Succeeds(VORA_MoveHome()));
+    Define(chart.definition);
+    ASSERT_EQ(VORA_IsChartInserted(), VORA_NO_CHART);
+    library->Feed(chart.sheet);
+
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(Succeeds(VORA_IsChartInserted())) << round;
+        ASSERT_TRUE(Succeeds(VORA_TriggerPreScan())) << round;
+        ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(1))) << round;
+        EXPECT_TRUE(MatchesPrint(chart));
+        EXPECT_TRUE(library->GetState().sheetPresent);
+    }
+}
+
+TEST(ChartRows, InstrumentWithoutAD50SpectrumHasNoM1Rows)
+{
+    for (const int options : {Option::kUvLamp | Option::kUvWavelength, Option::kUvLamp | Option::kD50}) {
+        Library library({.options = static_cast<std::uint16_t>(options)});
+        SetOption("MeasurementFlow", "1");
+        ASSERT_TRUE(library.Measure(PrintChart({.rows = 1})));
+        EXPECT_EQ(TryToRead(0, "M0"), VORA_OK);
+        EXPECT_EQ(TryToRead(0, "M1"), VORA_ERROR_NO_RESULT);
+    }
+}
+
+TEST(ChartRows, AgedUvLampLeavesTheVioletBandsRight)
+{
+    Library library({.uvLampStrength = 0.7});
+    const PrintedChart chart = PrintChart(
+        {.rows = 1, .columns = 2, .paper = NeutralInk(0.8), .colourAt = [](int, int) { return Cmyk{}; }});
+    SetOption("MeasurementFlow", "1");
+    ASSERT_TRUE(library.Measure(chart));
+    EXPECT_THAT(ReadSpectrum(0, 0, "M0"), IsSpectrum(chart.PatchSpectrum(0, 0)));
+}
+
+TEST(CallOrder, MeasurementNeedsThePreScanOfThisSheet)
+{
+    Library library;
+    const PrintedChart chart = PrintChart({.rows = 4});
+    const auto expectRefusal = [&](const char* when) {
+        library->ClearTranscript();
+        EXPECT_EQ(VORA_TriggerMeasurement(1), VORA_ERROR_CHART) << when;
+        EXPECT_THAT(LastError(), Is(16000)) << when;
+        EXPECT_THAT(library->Commands(), testing::ElementsAre("L r 00")) << when;
+    };
+
+    Define(chart.definition);
+    ASSERT_TRUE(library.Feed(chart.sheet));
+    expectRefusal("before the pre-scan");
+
+    ASSERT_TRUE(Succeeds(VORA_TriggerPreScan()));
+    ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(1)));
+    expectRefusal("after the last row");
+    EXPECT_TRUE(MatchesPrint(chart));
+
+    ASSERT_TRUE(library.PreScan(chart));
+    ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(0)));
+    ASSERT_TRUE(library.Feed(chart.sheet));
+    expectRefusal("on another sheet");
+}
+
+TEST(CallOrder, PreScanNeedsTheWaitForTheSheet)
+{
+    Library library;
+    Define(PrintChart({}).definition);
+    EXPECT_EQ(VORA_TriggerPreScan(), VORA_ERROR_CHART);
+    EXPECT_THAT(LastError(), Is(16000, HasSubstr("scanner not initialized before scan")));
+}
+
+TEST(CallOrder, SheetThatWasAlreadyInIsEjected)
+{
+    Library library;
+    library->Feed(PrintChart({}).sheet);
+    EXPECT_EQ(VORA_IsChartInserted(), VORA_NO_CHART);
+    EXPECT_FALSE(library->GetState().sheetPresent);
+}
+
+}  // namespace

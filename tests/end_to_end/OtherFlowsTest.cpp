@@ -1,0 +1,309 @@
+// Edge-to-edge charts, control strips, the log files, and the paths behind the process-wide switches.
+#include "end_to_end/PrintCheck.h"
+#include "highlevel/Switches.h"
+#include "support/ScratchFolder.h"
+#include "virtual-instrument/sheets/ControlStrips.h"
+#include "virtual-instrument/sheets/EdgeToEdgeChart.h"
+
+namespace {
+
+using namespace TestSupport;
+using namespace VirtualInstrument;
+using Orvandel::DeviceDriver::TOLM::HighLevel::Switches;
+using Orvandel::DeviceDriver::TOLM::HighLevel::switches;
+using Orvandel::DeviceDriver::TOLM::LowLevel::ScanDirection;
+using testing::HasSubstr;
+
+// Values below 1 that went through a log file, which keeps six digits.
+constexpr double kSixDigits = 1e-6;
+
+class ScopedSwitches {
+public:
+    explicit ScopedSwitches(const Switches& values) { switches = values; }
+    ~ScopedSwitches() { switches = {}; }
+};
+
+std::vector<Bands> ReadAll(int rows, int columns, const std::string& condition = "M2")
+{
+    std::vector<Bands> spectra;
+    for (int patch = 0; patch < rows * columns; ++patch)
+        spectra.push_back(ReadSpectrum(patch / columns, patch % columns, condition));
+    return spectra;
+}
+
+void ExpectSame(const std::vector<Bands>& found, const std::vector<Bands>& expected, double tolerance)
+{
+    ASSERT_EQ(found.size(), expected.size());
+    for (std::size_t patch = 0; patch < found.size(); ++patch)
+        EXPECT_THAT(found[patch], IsSpectrum(expected[patch], tolerance)) << "patch " << patch;
+}
+
+testing::AssertionResult MeasureStrip(Library& library, const ControlStrip& strip,
+                                      const Placement& placement = {})
+{
+    Define(strip.definition);
+    const testing::AssertionResult fed = library.Feed(strip.sheet, placement);
+    return fed ? Succeeds(VORA_TriggerMeasurement(1)) : fed;
+}
+
+// Each sample that lies well on the bar must show the gray that is printed at its reported position.
+void ExpectGraybar(const EdgeToEdgeChart& print, int bar, const std::function<Bands(const Bands&)>& correct)
+{
+    constexpr double kSheetEdgeMm = 9.0 + 11.84;
+    constexpr double kClearOfEdgeMm = 4.0;
+    const int row = 2 + bar;
+    int onBar = 0;
+    for (int sample = 0; sample < VORA_GetNumberOfSamples(row); ++sample) {
+        float position[VORA_POSITION_SIZE];
+        ASSERT_TRUE(Succeeds(VORA_GetPosition(position, row, sample)));
+        EXPECT_NEAR(position[1], print.GrayBarY(bar), 0.3);
+
+        const double x = position[0] - kSheetEdgeMm;
+        if (x < kClearOfEdgeMm || x > print.chart.sheet.Width() - kClearOfEdgeMm)
+            continue;
+        ++onBar;
+        EXPECT_THAT(ReadSpectrum(row, sample), IsSpectrum(correct(TrueSpectrum(print.GrayBarInk(bar, x)))))
+            << "bar " << bar << " at " << x;
+    }
+    EXPECT_GT(onBar, (print.chart.sheet.Width() - 2 * kClearOfEdgeMm) / 0.7 - 2);
+}
+
+TEST(EdgeToEdge, GivesThePrintedSpectraAtTheReportedPositions)
+{
+    for (const auto& [bars, kwpa] : {std::pair{1, false}, {3, false}, {1, true}, {3, true}}) {
+        SCOPED_TRACE(testing::Message() << bars << " bars, KWPA " << kwpa);
+        Library library({.options = static_cast<std::uint16_t>(kwpa ? 0 : Option::kKwpaOff)});
+        const EdgeToEdgeChart print = PrintEdgeToEdgeChart({.columns = 8}, {.count = bars});
+        ASSERT_TRUE(library.Measure(print.chart));
+
+        const auto correct = [kwpa = kwpa](const Bands& printed) {
+            return kwpa ? WithKwpa(printed) : printed;
+        };
+        for (const int row : {0, 1}) {
+            EXPECT_EQ(VORA_GetNumberOfSamples(row), 0);
+            for (int column = 0; column < 8; ++column)
+                EXPECT_THAT(ReadSpectrum(row, column),
+                            IsSpectrum(correct(print.chart.PatchSpectrum(0, column))));
+        }
+        for (int bar = 0; bar < bars; ++bar)
+            ExpectGraybar(print, bar, correct);
+        EXPECT_EQ(TryToRead(2 + bars), VORA_ERROR_NO_RESULT);
+        EXPECT_TRUE(library->GetState().IsParked());
+    }
+}
+
+TEST(EdgeToEdge, RetriedBarsAreDeliveredOnceAndHaveNoUvRows)
+{
+    Library library;
+    const EdgeToEdgeChart print = PrintEdgeToEdgeChart({.columns = 8});
+    SetOption("MeasurementFlow", "1");
+    ASSERT_TRUE(library.PreScan(print.chart));
+    library->Inject(Fault::LostBytes(), Moment::MovingScan(6, 2));  // after the four of the patches
+    ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(1)));
+
+    EXPECT_EQ(library->FaultCount(), 2u);
+    for (int bar = 0; bar < 3; ++bar)
+        ExpectGraybar(print, bar, std::identity());
+    EXPECT_EQ(TryToRead(5), VORA_ERROR_NO_RESULT);
+    EXPECT_EQ(TryToRead(1, "M0"), VORA_OK);
+    EXPECT_EQ(TryToRead(2, "M0"), VORA_ERROR_NO_RESULT);
+}
+
+TEST(EdgeToEdge, ClosingMarksShowThatABarWasMissed)
+{
+    Library library;
+    EdgeToEdgeChart print = PrintEdgeToEdgeChart({.columns = 8});
+    print.chart.definition.emplace_back("GrayBarInterval", 15);
+    EXPECT_FALSE(library.Measure(print.chart));
+    EXPECT_THAT(LastError(), Is(26000));
+}
+
+TEST(ControlStrips, GiveTheirFieldsInOrderWhicheverEndGoesFirst)
+{
+    Library library;
+    SetOption("NumberOfRows", "2");
+    SetOption("MeasurementFlow", "1");
+    for (const int type : kControlStripTypes) {
+        const ControlStrip strip = PrintControlStrip(type);
+        for (const bool upsideDown : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "type " << type << (upsideDown ? ", upside down" : ""));
+            ASSERT_TRUE(MeasureStrip(library, strip, {.upsideDown = upsideDown}));
+            for (int field = 0; field < 5; ++field)
+                EXPECT_THAT(ReadSpectrum(field, 0), IsSpectrum(TrueSpectrum(strip.fields[field].ink)))
+                    << field;
+            EXPECT_EQ(TryToRead(5), VORA_ERROR_NO_RESULT);
+            EXPECT_EQ(TryToRead(0, "M0"), VORA_ERROR_NO_RESULT);
+        }
+    }
+}
+
+TEST(ControlStrips, BlankStripAndUnknownTypesFail)
+{
+    const ScratchFolder folder;
+    Library library;
+    SetOption("LoggingLevel", "1");
+    EXPECT_FALSE(MeasureStrip(library, BlankControlStrip(10)));
+    EXPECT_THAT(LastError(), Is(27000, "no match"));
+    EXPECT_THAT(ReadText("Log_Exceptions.txt"), HasSubstr("InternalMeasurementChemistry (Error from"));
+
+    for (const auto& [type, text] :
+         {std::pair{"12", "unexpected ChemistryChart Type"}, {"30", "unexpected ChartType"}}) {
+        SetOption("ChartType", type);
+        EXPECT_EQ(VORA_TriggerMeasurement(1), VORA_ERROR_ARGUMENT);
+        EXPECT_THAT(LastError(), Is(21013, text));
+    }
+}
+
+TEST(Logging, HighestLevelWritesEveryFileAndChangesNoValue)
+{
+    const ScratchFolder folder;
+    const PrintedChart chart = PrintChart({.kind = ChartKind::WithBarcode, .rows = 3, .barcodeText = "L"});
+    const auto measure = [&](const char* level) {
+        Library library;
+        SetOption("LoggingLevel", level);
+        SetOption("MeasurementFlow", "1");
+        EXPECT_TRUE(library.PreScan(chart));
+        library->Inject(Fault::BadHeadSync(), Moment::MovingScan());
+        EXPECT_TRUE(Succeeds(VORA_TriggerMeasurement(1)));
+        std::vector<Bands> spectra = ReadAll(3, 12, "M0");
+
+        EXPECT_TRUE(MeasureStrip(library, PrintControlStrip(20)));
+        spectra.push_back(ReadSpectrum(2, 0));
+        return spectra;
+    };
+
+    const std::vector<Bands> unlogged = measure("0");
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+    EXPECT_EQ(measure("17"), unlogged);
+
+    int files = 0;
+    for (const auto& file : std::filesystem::directory_iterator(folder.Path()))
+        files += file.file_size() > 0;
+    EXPECT_EQ(files, 20);
+    EXPECT_THAT(ReadText("Log_SwIntfLogUVCycle.txt"), HasSubstr("\t\tChartLines 0 + 1 \n"));
+    EXPECT_THAT(ReadText("Log_SwInterfaceLog.txt"), HasSubstr("\t\tChartLine 2 \n"));
+}
+
+struct Recording {
+    const char* name;
+    ChartKind kind;
+    Switches switches{};
+};
+
+void PrintTo(const Recording& recording, std::ostream* stream)
+{
+    *stream << recording.name;
+}
+
+const Recording kRecordings[] = {
+    {"Plain", ChartKind::Plain},
+    {"SelfDescribing", ChartKind::SelfDescribing},
+    {"BarcodeInReverse", ChartKind::WithBarcode, {.barcodeDirection = ScanDirection::Reverse}},
+    {"Row0InBothDirections", ChartKind::Plain, {.line0Forward = false}},
+};
+
+class Simulation : public testing::TestWithParam<Recording> {};
+
+TEST_P(Simulation, ReplaysAChartFromItsOwnLogsWithoutACommand)
+{
+    const ScratchFolder folder;
+    const ScopedSwitches scoped(GetParam().switches);
+    const bool barcode = GetParam().kind != ChartKind::Plain;
+    const PrintedChart chart =
+        PrintChart({.kind = GetParam().kind, .rows = 3, .columns = 32, .barcodeText = barcode ? "R" : ""});
+    Library library;
+    SetOption("LoggingLevel", "11");
+    ASSERT_TRUE(library.Measure(chart, {.skew = 0.01}));
+    ASSERT_TRUE(MatchesPrint(chart));
+    const std::vector<Bands> measured = ReadAll(3, 32);
+
+    ResetLibrary();
+    library->ClearTranscript();
+    switches.scanSimulation = true;
+    Define(chart.definition);
+    SetOption("KWPACorrectionEnabled", "no");
+    SetOption("LoggingLevel", "11");
+    EXPECT_EQ(VORA_IsConnected(), VORA_OK);
+    EXPECT_EQ(VORA_IsChartInserted(), VORA_OK);
+    ASSERT_TRUE(Succeeds(VORA_TriggerPreScan()));
+    ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(1)));
+    ExpectSame(ReadAll(3, 32), measured, kSixDigits);
+    EXPECT_EQ(VORA_GetBarcodeText(), chart.layout.barcodeText);
+    EXPECT_THAT(ReadText("Sim_SwInterfaceLog.txt"), HasSubstr("\t\tSim ChartLines 0 + 1\n"));
+
+    std::filesystem::remove("Log_SwInterfaceLog.txt");
+    ASSERT_TRUE(Succeeds(VORA_TriggerPreScan()));
+    EXPECT_EQ(VORA_TriggerMeasurement(1), VORA_ERROR_BAD_DATA);
+    EXPECT_THAT(library->Transcript(), testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(, Simulation, testing::ValuesIn(kRecordings), testing::PrintToStringParamName());
+
+TEST(SimulatedPreScan, WithoutRow0TakesItsMarksFromTheBar)
+{
+    const ScratchFolder folder;
+    const ScopedSwitches scoped({});
+    const PrintedChart chart = PrintChart({.rows = 2, .barLengthMm = 85});
+    Library library;
+    SetOption("LoggingLevel", "11");
+    ASSERT_TRUE(library.Measure(chart));
+    const std::string log = ReadText("Log_Prescan.txt");
+    WriteBytes("Log_Prescan.txt", log.substr(0, log.rfind("calibTime1")));
+
+    ResetLibrary();
+    switches.scanSimulation = true;
+    Define(chart.definition);
+    SetOption("KWPACorrectionEnabled", "no");
+    ASSERT_TRUE(Succeeds(VORA_TriggerPreScan()));
+    ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(1)));
+    EXPECT_TRUE(MatchesPrint(chart));
+}
+
+TEST(SimulatedStrip, IsEvaluatedAgainstAReferenceLayoutFile)
+{
+    const ScratchFolder folder;
+    const ScopedSwitches scoped({});
+    Library library;
+    SetOption("LoggingLevel", "11");
+    ASSERT_TRUE(MeasureStrip(library, PrintControlStrip(10)));
+    const std::vector<Bands> measured = ReadAll(5, 1);
+
+    ResetLibrary();
+    library->ClearTranscript();
+    switches.scanSimulation = true;
+    std::filesystem::rename("Log_MeasureValues.txt", "MeasureValues.txt");
+    std::string layout;
+    for (const auto& [position, colour] : {std::pair{"2280", "100\t100\t100"},
+                                           {"2000", "50\t50\t50"},
+                                           {"1720", "10\t10\t10"},
+                                           {"1440", "1\t1\t1"},
+                                           {"1160", "100\t100\t0"}})
+        layout.append("[FieldPos]\nValid=\t1\nPos=\t0\t")
+            .append(position)
+            .append("\nSize=\t0\t175\nColor=\t")
+            .append(colour)
+            .append("\n");
+    WriteBytes("FujiFA3.csv", layout);
+
+    SetOption("ChartType", "10");
+    SetOption("KWPACorrectionEnabled", "no");
+    ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(1)));
+    ExpectSame(ReadAll(5, 1), measured, kSixDigits);
+
+    SetOption("ChartType", "11");
+    EXPECT_EQ(VORA_TriggerMeasurement(1), VORA_ERROR_BAD_DATA);
+    EXPECT_THAT(library->Transcript(), testing::IsEmpty());
+}
+
+TEST(SecondSimulationSwitch, LeavesTheInstrumentAlone)
+{
+    const ScopedSwitches scoped({.secondScanSimulation = true});
+    Library library;
+    EXPECT_EQ(VORA_IsChartInserted(), VORA_OK);
+    EXPECT_NEAR(std::stod(GetOption("MaxChartSizeX")), 349.2, 0.001);
+    Define(PrintChart({}).definition);
+    EXPECT_EQ(VORA_TriggerPreScan(), VORA_ERROR_INSTRUMENT);
+    EXPECT_THAT(library->Transcript(), testing::IsEmpty());
+}
+
+}  // namespace

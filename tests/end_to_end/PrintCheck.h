@@ -1,0 +1,35 @@
+// Compares what the library hands out with what is printed on the sheet.
+#pragma once
+
+#include "support/library/Library.h"
+#include "virtual-instrument/sheets/Chart.h"
+
+#include <functional>
+#include <string>
+
+namespace TestSupport {
+
+// The spectrum that a patch of this ink should have.
+using Truth = std::function<VirtualInstrument::Bands(const VirtualInstrument::Ink&)>;
+
+struct Deviation {
+    double meanDeltaE = 0;  // CIEDE2000
+    double worstDeltaE = 0;
+};
+
+// Over all patches. A patch that cannot be read, or a row too many, fails the test.
+Deviation DeviationFromPrint(const VirtualInstrument::PrintedChart& chart, const std::string& condition,
+                             const Truth& truth);
+
+// Every patch is right and in its place, without UV or under all three conditions.
+testing::AssertionResult MatchesPrint(const VirtualInstrument::PrintedChart& chart);
+testing::AssertionResult MatchesPrintWithUv(const VirtualInstrument::PrintedChart& chart,
+                                            const VirtualInstrument::Model& model = {});
+
+// The return code of reading the first patch of a row.
+std::int32_t TryToRead(int row, const std::string& condition = "M2");
+
+// The spectrum after the KWPA correction.
+VirtualInstrument::Bands WithKwpa(const VirtualInstrument::Bands& spectrum);
+
+}  // namespace TestSupport

@@ -1,0 +1,244 @@
+// Failed scans, an instrument that is reset, and sheets that are not what they should be.
+#include "end_to_end/PrintCheck.h"
+#include "support/ScratchFolder.h"
+#include "virtual-instrument/sheets/Flaws.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace TestSupport;
+using namespace VirtualInstrument;
+using testing::HasSubstr;
+
+// So long and so skewed that a scan ends 4 mm further down than it began: most of a row.
+const Placement kSkewed{.skew = 0.02};
+PrintedChart WideChart()
+{
+    return PrintChart({.rows = 4, .columns = 30, .paper = BrightenedPaper()});
+}
+
+int CountOf(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// With the UV cycle, a pair is four scans.
+enum Scan { kForward = 1, kReverse, kUvForward, kUvReverse, kSecondForward };
+
+class Retries : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetOption("MeasurementFlow", "1");
+        SetOption("LoggingLevel", "1");
+        ASSERT_TRUE(library.PreScan(chart, kSkewed));
+    }
+
+    ScratchFolder folder;
+    Library library;
+    const PrintedChart chart = WideChart();
+};
+
+struct FailedScans {
+    const char* name;
+    Fault fault;
+    Moment moment;
+    const char* logged;
+};
+
+void PrintTo(const FailedScans& scans, std::ostream* stream)
+{
+    *stream << scans.name;
+}
+
+// A scan whose bytes get lost runs to its end; one that is answered with an error line never starts.
+const FailedScans kFailedScans[] = {
+    {"ForwardOnce", Fault::BadHeadSync(), Moment::MovingScan(kForward), "'DoTheUScan': Zeile = 0"},
+    {"ForwardThreeTimes", Fault::LostBytes(), Moment::MovingScan(kSecondForward, 3),
+     "'DoTheUScan': Zeile = 2"},
+    {"ForwardNeverStarts", Fault::ErrorLine(), Moment::MovingScan(kForward, 3), "'DoTheUScan': Zeile = 0"},
+    {"ReverseTwice", Fault::LostBytes(2, 0), Moment::MovingScan(kReverse, 2), "'DoTheUScan': Zeile = 1"},
+    {"UvForwardThreeTimes", Fault::LostBytes(), Moment::MovingScan(kUvForward, 3),
+     "'DoTheUVCycle': Zeilen = 0/1"},
+    {"UvReverseNeverStarts", Fault::Silence(), Moment::MovingScan(kUvReverse),
+     "'DoTheUVCycle': Zeilen = 0/1"},
+    {"UvPassForGood", Fault::BadTailSync(), Moment::MovingScan(kUvForward, 4), "'DoTheUScan': Zeile = 2"},
+};
+
+class RetriedPair : public Retries, public testing::WithParamInterface<FailedScans> {};
+
+TEST_P(RetriedPair, IsRightAndDeliveredOnce)
+{
+    library->Inject(GetParam().fault, GetParam().moment);
+    ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(1)));
+
+    EXPECT_TRUE(MatchesPrintWithUv(chart));
+    const std::string log = ReadText("Log_Exceptions.txt");
+    EXPECT_THAT(log, HasSubstr(std::string("Retry ") + GetParam().logged + "\n (Error from % date:\t"));
+    EXPECT_EQ(CountOf(log, "\nErrorCode = 14009"), static_cast<int>(GetParam().moment.times));
+}
+
+INSTANTIATE_TEST_SUITE_P(, RetriedPair, testing::ValuesIn(kFailedScans), testing::PrintToStringParamName());
+
+TEST_F(Retries, FourthFailureEndsTheChart)
+{
+    library->Inject(Fault::LostBytes(), Moment::MovingScan(kForward, Moment::kForever));
+    EXPECT_EQ(VORA_TriggerMeasurement(1), VORA_ERROR_COMMUNICATION);
+    EXPECT_THAT(LastError(), Is(14009, testing::StartsWith("Scan failed \r\n")));
+
+    EXPECT_EQ(library->FaultCount(), 4u);
+    EXPECT_TRUE(library->GetState().IsParked());
+    EXPECT_FALSE(library->GetState().sheetPresent);
+    EXPECT_EQ(CountOf(ReadText("Log_Exceptions.txt"), "\n----------------------------------------\nRetry"),
+              3);
+    EXPECT_EQ(TryToRead(0), VORA_ERROR_NO_RESULT);
+}
+
+TEST_F(Retries, AreGivenUpWhenTheSheetMightBeARowOff)
+{
+    library->Inject(Fault::Replug(), Moment::MovingScan(kForward));
+    EXPECT_EQ(VORA_TriggerMeasurement(1), VORA_ERROR_COMMUNICATION);
+    EXPECT_TRUE(library->GetState().IsParked());
+}
+
+TEST(Retry, OnAStraightSheetOutlastsAReplugging)
+{
+    Library library;
+    const PrintedChart chart = WideChart();
+    SetOption("MeasurementFlow", "1");
+    ASSERT_TRUE(library.PreScan(chart));
+    library->Inject(Fault::Replug(), Moment::MovingScan(kUvReverse));
+    ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(1)));
+    EXPECT_TRUE(MatchesPrintWithUv(chart));
+}
+
+TEST(Retry, FindsARowThatTheFeedHasMissed)
+{
+    Library library;
+    const PrintedChart chart = WideChart();
+    ASSERT_TRUE(library.PreScan(chart));
+    ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(0)));
+
+    // The sheet slips by 1.5 mm: beyond the tolerance of the marks, but within sight of the line sensor.
+    const double fed = library->GetState().feedMm;
+    library->Feed(chart.sheet, {.shift = {0.0, 1.5 - fed}});
+    library->ClearTranscript();
+    ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(0)));
+    EXPECT_TRUE(MatchesPrint(chart));
+    EXPECT_THAT(library->Commands(), testing::Contains("m H 0000 0000"));
+}
+
+TEST(Reset, BetweenAnyTwoCallsCostsNoRow)
+{
+    Library library;
+    // A count of 0 after the pre-scan would put row 0 exactly on a later row.
+    const PrintedChart chart = PrintChart({.rows = 14, .columns = 4, .barTopMm = 31});
+    const auto reconnect = [&] {
+        library->Inject(Fault::Silence(), Moment::Command("I\r"));
+        ASSERT_EQ(VORA_IsConnected(), VORA_OK);
+        ASSERT_EQ(library->GetState().countX | library->GetState().countY, 0);
+    };
+
+    Define(chart.definition);
+    ASSERT_TRUE(library.Feed(chart.sheet));
+    reconnect();
+    ASSERT_TRUE(Succeeds(VORA_TriggerPreScan()));
+    reconnect();
+    ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(0)));
+    reconnect();
+    ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(1)));
+    EXPECT_TRUE(MatchesPrint(chart));
+}
+
+struct WrongSheet {
+    const char* name;
+    int code;
+    std::function<void(PrintedChart&, Placement&)> spoil;
+    ChartLayout layout{.rows = 5, .columns = 16};
+};
+
+void PrintTo(const WrongSheet& sheet, std::ostream* stream)
+{
+    *stream << sheet.name;
+}
+
+auto DefinedWith(const Definition& changes)
+{
+    return [changes](PrintedChart& chart, Placement&) {
+        chart.definition.insert(chart.definition.end(), changes.begin(), changes.end());
+    };
+}
+
+const WrongSheet kWrongSheets[] = {
+    {"Blank", 24000, [](PrintedChart& chart, Placement&) { chart.sheet = BlankSheet(); }},
+    // A dark row of patches passes for the start bar.
+    {"UpsideDown", 26000, [](PrintedChart&, Placement& placement) { placement.upsideDown = true; }},
+    {"TooSkewed", 28000, [](PrintedChart&, Placement& placement) { placement.skew = 0.03; }},
+    {"MissingAFirstMark", 26000, [](PrintedChart& chart, Placement&) { EraseMark(chart, 0, Side::Left); }},
+    {"MissingALaterMark", 26000, [](PrintedChart& chart, Placement&) { EraseMark(chart, 3, Side::Right); }},
+    {"MissingItsFirstRow", 26000, [](PrintedChart& chart, Placement&) { EraseRow(chart, 0); }},
+    {"MissingALaterRow", 26000, [](PrintedChart& chart, Placement&) { EraseRow(chart, 2); }},
+    {"DefinedWithARowMore", 26000, DefinedWith({{"NumberOfRows", 6}})},
+    {"DefinedWithTooManyColumns", 21005, DefinedWith({{"NumberOfColumns", 18}})},
+    {"DefinedNarrower", 28000, DefinedWith({{"NumberOfColumns", 14}, {"MarkerDistance", 99}})},
+    {"DefinedWithTallerRows", 28001, DefinedWith({{"PatchSizeY", 8}})},
+    {"DefinedWithAShorterBar",
+     28000,
+     DefinedWith({{"LargeBarSizeX", 60}}),
+     {.columns = 16, .barLengthMm = 70}},
+    {"WrongCheckNumber",
+     25000,
+     [](PrintedChart&, Placement&) {},
+     {.kind = ChartKind::SelfDescribing, .columns = 20, .checkNumberError = 1}},
+    {"LongerThanTheCountReaches",
+     14027,
+     [](PrintedChart&, Placement&) {},
+     {.rows = 40, .columns = 3, .patchHeightMm = 24}},
+};
+
+class WrongSheets : public testing::TestWithParam<WrongSheet> {};
+
+TEST_P(WrongSheets, GiveAnErrorAndNoNumber)
+{
+    Library library;
+    PrintedChart chart = PrintChart(GetParam().layout);
+    Placement placement;
+    GetParam().spoil(chart, placement);
+
+    EXPECT_FALSE(library.Measure(chart, placement));
+    EXPECT_THAT(LastError(), Is(GetParam().code));
+    EXPECT_EQ(TryToRead(0), VORA_ERROR_NO_RESULT);
+    EXPECT_TRUE(library->GetState().IsParked());
+
+    const PrintedChart sound = PrintChart({.rows = 1, .columns = 4});
+    ASSERT_TRUE(library.Measure(sound));
+    EXPECT_TRUE(MatchesPrint(sound));
+}
+
+INSTANTIATE_TEST_SUITE_P(, WrongSheets, testing::ValuesIn(kWrongSheets), testing::PrintToStringParamName());
+
+TEST(PulledSheet, GivesAnErrorOrHadBeenMeasured)
+{
+    Library library;
+    const PrintedChart chart = PrintChart({.rows = 2, .columns = 8, .paper = BrightenedPaper()});
+    SetOption("MeasurementFlow", "1");
+
+    // Each of the four scans has about 150 samples.
+    int errors = 0;
+    for (std::size_t samples = 1; samples < 620; samples += 13) {
+        ASSERT_TRUE(library.PreScan(chart));
+        library->PullSheet(samples);
+        if (VORA_TriggerMeasurement(1) == VORA_OK)
+            EXPECT_TRUE(MatchesPrintWithUv(chart)) << "pulled after " << samples << " samples";
+        else
+            ++errors;
+        library->PullSheet();
+    }
+    EXPECT_GT(errors, 0);
+}
+
+}  // namespace
