@@ -13,10 +13,6 @@ namespace {
 constexpr double kStripWidthMm = 35.0;
 constexpr double kFieldWidthMm = 25.0;
 
-// The white field is averaged together with the base around it. Black tips, too short for a field, keep a
-// bright backing out of that.
-constexpr double kTipMm = 4.0;
-
 // The reflectance of the densest dye, and of the bare base.
 constexpr double kDarkest = 0.02;
 constexpr double kLightest = 0.88;
@@ -57,9 +53,7 @@ constexpr Design kDesigns[] = {
     {20, 10.0, {{{30, kYellow}, {45, kBlack}, {58, kBlue}, {73, Gray(0.5)}, {87, kWhite}}}},
     {21, 36.0, {{{52.5, kYellow}, {91.5, kBlack}, {130.5, Gray(0.5)}, {169.5, Gray(0.8)}, {208.5, kWhite}}}},
     {22, 10.0, {{{70, kYellow}, {85, kBlack}, {100, kBlue}, {115, Gray(0.5)}, {125, kWhite}}}},
-    // These fields touch. At their nominal 10 mm, the white lines between them would be too thin to show as
-    // edges, and would lighten the fields by up to 0.02.
-    {23, 11.0, {{{44, kWhite}, {56, Gray(0.5)}, {67, kBlue}, {78, kBlack}, {89, kYellow}}}},
+    {23, 10.0, {{{44, kWhite}, {56, Gray(0.5)}, {67, kBlue}, {78, kBlack}, {89, kYellow}}}},
     {24,
      10.2,
      {{{40, kYellow}, {50.2, kWhite}, {60.4, kBlack}, {80.7, Gray(1 / 6.0)}, {141.8, Gray(2 / 3.0)}}}},
@@ -89,9 +83,6 @@ ControlStrip BlankControlStrip(int chartType)
     // Equal margins, so that the strip can be fed either way round.
     const auto& fields = DesignOf(chartType).fields;
     Sheet sheet(kStripWidthMm, fields.front().y + fields.back().y, Dyes(kWhite));
-    const Sheet::InkId black = sheet.AddInk(Dyes(kBlack));
-    for (const double y : {kTipMm / 2, sheet.Length() - kTipMm / 2})
-        sheet.AddRectangle({kStripWidthMm / 2, y}, kStripWidthMm, kTipMm, black);
     return {
         std::move(sheet), {{"ChartType", static_cast<double>(chartType)}, {"ChartSizeX", kStripWidthMm}}, {}};
 }

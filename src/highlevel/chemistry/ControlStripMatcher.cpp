@@ -118,12 +118,13 @@ void ControlStripMatcher::AnalyseRuns()
             continue;
         const Run run = RunAround(point);
         const int length = run.end - run.first;
+        const int middle = run.first + length / 2;
         if (length < minimalPoints)
             std::fill_n(&categories[run.first], length, Category::Edge);
         else if (length > maximalPoints)
             std::fill_n(&categories[run.first], length, Category::TooLong);
         else
-            probablePositions.push_back((run.first + length / 2) * samplingDistance);
+            probablePositions.push_back(middle * samplingDistance);
         point = run.end;
     }
 }
@@ -243,19 +244,43 @@ StripSpectra ControlStripMatcher::BestMatch() const
     return AverageSpectra(*best);
 }
 
+// A thin white line beside a field rises so gently that every step is steady. Its points are left out.
+std::vector<int> ControlStripMatcher::LevelPointsOf(Run run) const
+{
+    std::vector<double> means;
+    for (int point = run.first; point < run.end; ++point)
+        means.push_back(colours[point].mean);
+    const auto median = means.begin() + std::ssize(means) / 2;
+    std::nth_element(means.begin(), median, means.end());
+
+    std::vector<int> points;
+    for (int point = run.first; point < run.end; ++point) {
+        if (std::abs(colours[point].mean - *median) <= kSteadyMeanChange)
+            points.push_back(point);
+    }
+    return points;
+}
+
 StripSpectra ControlStripMatcher::AverageSpectra(const Hypothesis& hypothesis) const
 {
     StripSpectra averages;
     for (const int fieldPoint : hypothesis) {
         Run run = RunAround(fieldPoint);
+        // A white field runs on into the strip's base, and that perhaps into the backing beyond the strip's
+        // end.
+        if (categories[fieldPoint] == Category::TooLong) {
+            run.first = std::max(run.first, fieldPoint - maximalPoints / 2);
+            run.end = std::min(run.end, fieldPoint + maximalPoints / 2 + 1);
+        }
         run.first += TrimOf(run.end - run.first);
         run.end -= TrimOf(run.end - run.first);
 
+        const std::vector<int> points = LevelPointsOf(run);
         StripSpectrum& average = averages.emplace_back();
         for (int band = 0; band < kBandCount; ++band) {
-            for (int point = run.first; point < run.end; ++point)
+            for (const int point : points)
                 average[band] += spectra[point][band];
-            average[band] /= run.end - run.first;
+            average[band] /= static_cast<double>(points.size());
         }
         MatcherLog() << "Averaging spectras: [" << run.first << ", " << run.end << "[";
     }

@@ -62,6 +62,7 @@ private:
     bool CompareFieldMean(int first, int second) const;
     int MatchingPoints(const Hypothesis& hypothesis) const;
     StripSpectra BestMatch() const;
+    std::vector<int> LevelPointsOf(Run run) const;
     StripSpectra AverageSpectra(const Hypothesis& hypothesis) const;
 
     std::vector<Field> fields;
