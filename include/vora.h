@@ -114,6 +114,7 @@ VORA_API int32_t VORA_SetOption(const char* key, const char* value);
 VORA_API const char* VORA_GetOption(const char* key);
 
 /* Names the folder of the log files that the option "LoggingLevel" asks for; at first it is the current one.
+ * Any name that begins with ".", even "../logs", stands for the current folder.
  *
  * Returns VORA_OK, the start-up codes, or
  *   VORA_ERROR_ARGUMENT  the folder is null */
@@ -164,8 +165,8 @@ VORA_API int32_t VORA_TriggerPreScan(void);
  * that a strip matches no reference. */
 VORA_API int32_t VORA_TriggerMeasurement(uint8_t allRows);
 
-/* The barcode that the pre-scan has read. The text is valid until the next call of this function, and empty
- * when there is none or after a failure.
+/* The last barcode that a pre-scan has read; a chart without one does not replace it. The text is valid until
+ * the next call of this function, and empty before the first barcode or when this call fails.
  *
  * The error handler may receive the start-up codes. */
 VORA_API const char* VORA_GetBarcodeText(void);

@@ -25,7 +25,7 @@ std::optional<std::array<int, 4>> Match(std::string_view pattern, std::string_vi
     std::size_t field = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (pattern[i] == '?') {
-            fields[field++] = text[i];
+            fields[field++] = static_cast<unsigned char>(text[i]);
         } else if (pattern[i] == '#') {
             const std::size_t digit = std::string_view("0123456789abcdef").find(text[i]);
             if (digit == std::string_view::npos)

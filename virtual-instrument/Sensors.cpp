@@ -49,7 +49,7 @@ constexpr auto kDiodeGain = Uneven<kDiodeCount>(0.8, 1.0, 11);
 
 int Digitise(double value, double maximum)
 {
-    return static_cast<int>(std::clamp(value, 0.0, maximum) + 0.5);
+    return static_cast<int>(std::clamp(value + 0.5, 0.0, maximum));
 }
 
 // A moving chord weighs the line that it sweeps like a trapezium. This is the share up to `position`.

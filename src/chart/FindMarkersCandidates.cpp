@@ -6,6 +6,7 @@
 #include "common/Logger.h"
 #include "common/Numeric.h"
 #include "lowlevel/CScanner.h"
+#include "lowlevel/SheetPath.h"
 
 #include <cmath>
 
@@ -17,7 +18,6 @@ using LowLevel::SampleRange;
 
 constexpr int kSlackSamples = 30;
 constexpr int kSamplesBeforeSheet = 10;
-constexpr float kSheetEdgeMm = 9.0f;
 constexpr float kShortestMarkerDistanceShare = 0.92f;
 constexpr float kNoDistanceMm = 999.9f;
 
@@ -33,7 +33,7 @@ SampleRange WindowAround(float predictedX, const ChartZeile& line, const CScanne
 
 int LastSampleBeforeSheet(const ChartZeile& line, const CScanner& scanner)
 {
-    const float edgeX = kSheetEdgeMm - scanner.GetCalibrationRecord().SpmOffset.x;
+    const float edgeX = LowLevel::kSheetEdgeXMm - scanner.GetCalibrationRecord().SpmOffset.x;
     for (int sample = 0; sample < line.Length(); ++sample)
         if (scanner.GetLineSensorPosition(sample) >= edgeX)
             return sample - 1;

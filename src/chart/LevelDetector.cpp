@@ -81,7 +81,7 @@ float RetryFactor(int attempt, LevelSteps steps)
     if (!IsWithin(attempt, 1, kLevelAttempts - 1))
         return 1.0f;
     const bool upwards = attempt % 2 == 1;
-    const auto power = static_cast<float>((attempt + 1) / 2);
+    const float power = std::ceil(static_cast<float>(attempt) / 2);
     if (steps == LevelSteps::Strong)
         return std::pow(upwards ? kStrongStepUp : kStrongStepDown, power);
     return upwards ? std::pow(kSmallStep, power) : 1.0f / std::pow(kSmallStep, power);

@@ -54,8 +54,9 @@ MarkTemplate BuildRhombus(float samplingDistance)
     const int columns = Truncate(width * kOuterWidthShare + 3.5f);
     const int rows = Truncate(length * kOuterLengthShare + 2.5f);
 
-    const auto centreColumn = static_cast<float>(columns / 2 - 1);
-    const auto centreRow = static_cast<float>(rows / 2 - 1);
+    const GridCell centre{rows / 2 - 1, columns / 2 - 1};
+    const auto centreColumn = static_cast<float>(centre.diode);
+    const auto centreRow = static_cast<float>(centre.sample);
     MarkRhombus inner;
     MarkRhombus outer;
     inner.Init(centreColumn, centreRow, width * kInnerWidthShare, length * kInnerLengthShare);

@@ -64,14 +64,17 @@ std::vector<GridCell> KernelOf(MarkForm form, float samplingDistance)
     const int rows = Truncate(isRhombus ? length + 0.5f : length - 1.0f);
     const int columns = Truncate(isRhombus ? width + 0.5f : width - 1.0f);
 
+    const GridCell centre{rows / 2, columns / 2};
+
     MarkRhombus rhombus;
-    rhombus.Init(static_cast<float>(columns / 2), static_cast<float>(rows / 2), width - 1.0f, length - 1.0f);
+    rhombus.Init(static_cast<float>(centre.diode), static_cast<float>(centre.sample), width - 1.0f,
+                 length - 1.0f);
 
     std::vector<GridCell> cells;
     for (int row = 0; row < rows; ++row)
         for (int column = 0; column < columns; ++column)
             if (!isRhombus || rhombus.Contains(static_cast<float>(column), static_cast<float>(row)))
-                cells.push_back({row - rows / 2, column - columns / 2});
+                cells.push_back({row - centre.sample, column - centre.diode});
     return cells;
 }
 

@@ -1,6 +1,7 @@
 #include "common/RawSpectralData.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace Orvandel::DeviceDriver {
@@ -56,7 +57,8 @@ std::int32_t RawSpectralData::GetMeanRawCount() const
             sum += row[column];
     }
     const auto pixelsPerRow = static_cast<double>(ColumnCount() - kFirstPixelColumn);
-    return static_cast<std::int32_t>(sum / static_cast<double>(rawRows.size()) / pixelsPerRow + 0.5);
+    const double mean = sum / static_cast<double>(rawRows.size()) / pixelsPerRow;
+    return static_cast<std::int32_t>(std::trunc(mean + 0.5));
 }
 
 void RawSpectralData::AverageRawRows()

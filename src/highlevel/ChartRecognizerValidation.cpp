@@ -10,6 +10,8 @@
 namespace Orvandel::DeviceDriver::TOLM::HighLevel {
 namespace {
 
+using Chart::kMarkLengthMm;
+
 // Each window reaches this far beyond its round figure, so that the figure passes however it was computed.
 constexpr float kSlackMm = 0.1f;
 
@@ -21,7 +23,6 @@ struct DeviceWidths {
 constexpr DeviceWidths kNarrowDevice{218.0f, 230.0f};
 constexpr DeviceWidths kWideDevice{318.0f, 330.0f};
 
-constexpr float kMarkLengthMm = 5.0f;
 constexpr float kMinGapBelowBarMm = 6.0f;
 constexpr int kMaxLines = 200;
 

@@ -1,8 +1,8 @@
 #include "highlevel/Gridhawk.h"
 
 #include "chart/MarkOffsetSetting.h"
-#include "highlevel/SheetPath.h"
 #include "highlevel/Switches.h"
+#include "lowlevel/SheetPath.h"
 
 namespace Orvandel::DeviceDriver::TOLM::HighLevel {
 namespace {
@@ -36,7 +36,7 @@ void Gridhawk::StartInstrument()
     try {
         device.Init();
         MoveTo(kFirstPaperDetectionXMm, 0.0f);
-        MoveTo(0.0f, device.DetectPaper() ? kEjectYMm : kClearFeedYMm);
+        MoveTo(0.0f, device.DetectPaper() ? LowLevel::kEjectYMm : kClearFeedYMm);
         device.SetYPosMm(0.0f);
         device.GetXYPosMm();
         device.Park();

@@ -159,6 +159,8 @@ private:
     void PreScanLine(const ScanPath& path, ScanDirection direction);
     ScanPath PathBelowBar(OptionId distance, float xEnd) const;
     void CheckLine0(ScanDirection direction, std::string_view suffix) const;
+    void CheckLine0IsTopRow() const;
+    void CheckColumnCount() const;
 
     // GridhawkPreScanSteps.cpp
     bool HasBarcode() const;
@@ -205,6 +207,7 @@ private:
     // GridhawkEdgeToEdge.cpp
     void MeasureEdgeToEdgeChart();
     void MeasureNextRow() { MeasureChart(false); }
+    void RestoreCountFromMarks(const Chart::MarkLine& preScannedMarks);
     void MeasureGraybars();
     void DoTheUScanEdgeToEdgeScanChart(int row, Chart::MarkLines lines, float feedRatio);
     void ScanGraybars(float feedRatio, float xEnd);

@@ -2,11 +2,11 @@
 // found.
 #include "highlevel/Gridhawk.h"
 
-#include "highlevel/SheetPath.h"
 #include "highlevel/Switches.h"
 #include "highlevel/chemistry/ChemistryEvaluation.h"
 #include "highlevel/chemistry/ControlStripMatcher.h"
 #include "highlevel/chemistry/MeasuredSpectraHolder.h"
+#include "lowlevel/SheetPath.h"
 
 namespace Orvandel::DeviceDriver::TOLM::HighLevel {
 namespace {
@@ -69,7 +69,7 @@ std::vector<ResultRow> Gridhawk::MeasureStrip(ChartType type)
 void Gridhawk::ScanStrip()
 {
     RecoverFromResetWhileWaiting();
-    const float x = Length(OptionId::ChartSizeX) * 0.5f + kSheetEdgeXMm;
+    const float x = Length(OptionId::ChartSizeX) * 0.5f + LowLevel::kSheetEdgeXMm;
     DrawSheetIn(x, true, true);
 
     MoveToTile();

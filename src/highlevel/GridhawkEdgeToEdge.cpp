@@ -2,6 +2,8 @@
 // bars carry no marks, so they are found by the feed alone; the closing marks show that it was right.
 #include "highlevel/Gridhawk.h"
 
+#include <utility>
+
 namespace Orvandel::DeviceDriver::TOLM::HighLevel {
 
 void Gridhawk::MeasureEdgeToEdgeChart()
@@ -9,7 +11,10 @@ void Gridhawk::MeasureEdgeToEdgeChart()
     RunChartFlow([&] {
         options->Set(OptionId::NumberOfRows, kEdgeToEdgePatchRows);
         recognizer.ValidateChartDefinition();  // the bars' options may have changed since the pre-scan
+        const Chart::MarkLine preScannedMarks = currentLines.reverse;
         MeasureNextRow();
+        if (sheetDoubtMm > 0)
+            RestoreCountFromMarks(preScannedMarks);
 
         options->Set(OptionId::NumberOfRows,
                      EdgeToEdgeLineCount(options->GetInt(OptionId::NumberOfGraybars)));
@@ -18,6 +23,15 @@ void Gridhawk::MeasureEdgeToEdgeChart()
         MoveHome(false);
         EndChart();
     });
+}
+
+// A retry had to guess the y count. Its error would pass for the feed's, and grow from bar to bar; but the
+// marks have not moved on the sheet since the pre-scan saw them.
+void Gridhawk::RestoreCountFromMarks(const Chart::MarkLine& preScannedMarks)
+{
+    const Chart::MarkLine seen = std::exchange(currentLines.reverse, preScannedMarks);
+    const float error = ((seen.leftY - preScannedMarks.leftY) + (seen.rightY - preScannedMarks.rightY)) / 2;
+    DeclareY(rememberedY - error);
 }
 
 void Gridhawk::MeasureGraybars()

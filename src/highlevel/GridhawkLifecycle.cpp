@@ -95,13 +95,9 @@ void Gridhawk::RequirePreScan()
 
 void Gridhawk::Dispatch(bool allRows)
 {
-    const Flow flow = FlowOf(options->GetChartType());
-    // The application may have changed the definition since the pre-scan checked it.
-    if (flow == Flow::ChartRows || flow == Flow::EdgeToEdge)
-        recognizer.ValidateChartDefinition();
-
-    switch (flow) {
+    switch (FlowOf(options->GetChartType())) {
     case Flow::ChartRows:
+        recognizer.ValidateChartDefinition();  // it may have changed since the pre-scan
         return MeasureChart(allRows);
     case Flow::EdgeToEdge:
         return MeasureEdgeToEdgeChart();

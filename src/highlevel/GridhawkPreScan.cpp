@@ -138,6 +138,9 @@ void Gridhawk::AlignLine0(float xEnd)
     device.NormalizeLineSensor(ScanDirection::Reverse);
     EvaluateLine0(ScanDirection::Reverse, "Line 0 rew");
     CheckLine0(ScanDirection::Reverse, "Rev");
+    if (!IsChartType(ChartType::BarcodeChartinfo))
+        CheckColumnCount();
+    CheckLine0IsTopRow();
     AdoptLine0();
 }
 
@@ -170,6 +173,33 @@ void Gridhawk::CheckLine0(ScanDirection direction, std::string_view suffix) cons
                      Concat("alignment markerDistance", suffix), ErrorCode::OutOfLimit);
     CheckLimitAround(line.Slope(), 0.0f, tolerances.skew, Concat("alignment skew", suffix),
                      ErrorCode::OutOfLimit);
+}
+
+// The tolerance of the marks' distance leaves room for a scaled print, and so for a whole column more or
+// less, which would shift the patches. A print counts as scaled only as far as the bar's length and the
+// distance from the bar to row 0 both bear it out.
+void Gridhawk::CheckColumnCount() const
+{
+    const float barScale = referenceLines.forward.Width() / Length(OptionId::LargeBarSizeX);
+    const auto [left, right] = FeedRatiosAtMarks(ScanDirection::Reverse, Length(OptionId::DistToFirstLineY));
+    const float scale = std::clamp((left + right) / 2, std::min(barScale, 1.0f), std::max(barScale, 1.0f));
+
+    const float defined = Length(OptionId::MarkerDistance);
+    const float scaled = defined * scale;
+    const float halfColumn = Length(OptionId::PatchSizeX) / 2;
+    CheckLimit("alignment markerDistanceRev", currentLines.reverse.Width(),
+               std::min(defined, scaled) - halfColumn, std::max(defined, scaled) + halfColumn,
+               ErrorCode::OutOfLimit);
+}
+
+// A bar that is printed too thick sends the scan too far down, and the mark search accepts marks a whole row
+// off. With those of row 1, every row would be handed out under the number of the one before.
+void Gridhawk::CheckLine0IsTopRow() const
+{
+    const float defined = Length(OptionId::DistToFirstLineY);
+    const auto [left, right] = FeedRatiosAtMarks(ScanDirection::Reverse, defined);
+    CheckLimit("alignment distToFirstLine", std::max(left, right) * defined, 0.0f,
+               defined + Length(OptionId::PatchSizeY) / 2, ErrorCode::OutOfLimit);
 }
 
 }  // namespace Orvandel::DeviceDriver::TOLM::HighLevel

@@ -1,8 +1,8 @@
 // Waiting for a sheet, drawing it in and giving it back.
 #include "highlevel/Gridhawk.h"
 
-#include "highlevel/SheetPath.h"
 #include "highlevel/Switches.h"
+#include "lowlevel/SheetPath.h"
 #include "platform/Clock.h"
 
 #include <cmath>
@@ -13,6 +13,7 @@ namespace {
 using LowLevel::MotorPower;
 
 constexpr float kSheetMovedMm = 0.1f;
+constexpr float kReturnYMm = -25.0f;  // just clear of the rollers
 constexpr int kMoveHomeRecoveries = 3;
 
 // In endless mode the sheet stays in, and goes back to a place above its start bar.
@@ -66,7 +67,7 @@ void Gridhawk::PrepareForSheet(float paperX)
 
     if (!IsEndless()) {
         if (device.DetectPaper())
-            MoveTo(0.0f, kEjectYMm);
+            MoveTo(0.0f, LowLevel::kEjectYMm);
         DeclareY(0.0f);
         MoveTo(paperX, 0.0f);
     }
@@ -76,7 +77,7 @@ void Gridhawk::PrepareForSheet(float paperX)
 
 float Gridhawk::ChartCentreX() const
 {
-    const float x = Length(OptionId::ChartSizeX) * 0.5f + kSheetEdgeXMm + Calibration().SpmOffset.x;
+    const float x = Length(OptionId::ChartSizeX) * 0.5f + LowLevel::kSheetEdgeXMm + Calibration().SpmOffset.x;
     return wideDevice ? kWideDeviceZone.Avoid(x) : x;
 }
 
@@ -114,7 +115,7 @@ void Gridhawk::ReturnSheet(float yOutside)
 
 void Gridhawk::MoveHome(bool reportFailure)
 {
-    preScanned = false;
+    preScanned = headAtPaperX = false;
     if (switches.AnySimulation())
         return;
 
@@ -133,7 +134,7 @@ void Gridhawk::MoveHome(bool reportFailure)
             Reinitialise();
             if (rememberedY > kSheetMovedMm)
                 DeclareY(rememberedY);
-            ReturnSheet(kEjectYMm);
+            ReturnSheet(LowLevel::kEjectYMm);
             device.Park();
             return;
         } catch (...) {

@@ -101,6 +101,23 @@ TEST(ChartRows, RectangularMarksAndTheCentroidSearchServeAsWell)
     EXPECT_TRUE(MatchesPrint(chart));
 }
 
+TEST(ChartRows, PrintThatWasShrunkToFitThePageIsStillRead)
+{
+    Library library;
+    const auto print = [](double scale) {
+        return PrintChart({.columns = 26,
+                           .patchWidthMm = 7 * scale,
+                           .patchHeightMm = 7 * scale,
+                           .barLengthMm = 170 * scale,
+                           .barToPatchesMm = 23 * scale,
+                           .markToPatchesMm = 7.5 * scale});
+    };
+    PrintedChart chart = print(0.96);
+    chart.definition = print(1.0).definition;
+    ASSERT_TRUE(library.Measure(chart, {.skew = 0.01, .feedScale = 1.01}));
+    EXPECT_TRUE(MatchesPrint(chart));
+}
+
 TEST(ChartRows, KwpaCorrectionFollowsItsTable)
 {
     Library library({.options = 0});
@@ -216,6 +233,12 @@ TEST(CallOrder, PreScanNeedsTheWaitForTheSheet)
     Define(PrintChart({}).definition);
     EXPECT_EQ(VORA_TriggerPreScan(), VORA_ERROR_CHART);
     EXPECT_THAT(LastError(), Is(16000, HasSubstr("scanner not initialized before scan")));
+
+    // Parking ends the wait, although it leaves the same counts as a reset.
+    ASSERT_TRUE(library.Feed(PrintChart({}).sheet));
+    ASSERT_TRUE(Succeeds(VORA_MoveHome()));
+    EXPECT_EQ(VORA_TriggerPreScan(), VORA_ERROR_CHART);
+    EXPECT_THAT(LastError(), Is(16000));
 }
 
 TEST(CallOrder, SheetThatWasAlreadyInIsEjected)

@@ -11,7 +11,7 @@ using namespace TestSupport;
 using namespace VirtualInstrument;
 
 constexpr std::size_t kSlices = 8;  // so that the sweep can be spread over processes
-constexpr std::size_t kSampleStride = 53;
+constexpr std::size_t kSampleStride = 29;
 
 std::size_t Stride()
 {

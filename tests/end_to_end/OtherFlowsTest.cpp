@@ -109,6 +109,23 @@ TEST(EdgeToEdge, RetriedBarsAreDeliveredOnceAndHaveNoUvRows)
     EXPECT_EQ(TryToRead(2, "M0"), VORA_ERROR_NO_RESULT);
 }
 
+// The count that the retry declares is a guess, which must not pass for a feed that runs long or short.
+TEST(EdgeToEdge, BarsAreMetInTheMiddleAfterTheCountWasLost)
+{
+    const EdgeToEdgeChart print = PrintEdgeToEdgeChart({.columns = 8});
+    for (const std::size_t scan : {1, 2}) {
+        Library library;
+        ASSERT_TRUE(library.PreScan(print.chart, {.skew = 0.02}));
+        library->Inject(Fault::Replug(), Moment::MovingScan(scan));
+        ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(1)));
+
+        // The last bar's first sample lies at the sheet's left edge, which the skew leaves in its place.
+        float position[VORA_POSITION_SIZE];
+        ASSERT_TRUE(Succeeds(VORA_GetPosition(position, 4, 0)));
+        EXPECT_NEAR(position[1], print.GrayBarY(2), 0.5) << "scan " << scan;
+    }
+}
+
 TEST(EdgeToEdge, ClosingMarksShowThatABarWasMissed)
 {
     Library library;
@@ -129,7 +146,7 @@ TEST(ControlStrips, GiveTheirFieldsInOrderWhicheverEndGoesFirst)
             SCOPED_TRACE(testing::Message() << "type " << type << (upsideDown ? ", upside down" : ""));
             ASSERT_TRUE(MeasureStrip(library, strip, {.upsideDown = upsideDown}));
             for (int field = 0; field < 5; ++field)
-                EXPECT_THAT(ReadSpectrum(field, 0), IsSpectrum(TrueSpectrum(strip.fields[field].ink)))
+                EXPECT_THAT(ReadSpectrum(field, 0), IsSpectrum(TrueSpectrum(strip.fields[field].ink), 0.005))
                     << field;
             EXPECT_EQ(TryToRead(5), VORA_ERROR_NO_RESULT);
             EXPECT_EQ(TryToRead(0, "M0"), VORA_ERROR_NO_RESULT);

@@ -185,11 +185,24 @@ const WrongSheet kWrongSheets[] = {
     {"DefinedWithARowMore", 26000, DefinedWith({{"NumberOfRows", 6}})},
     {"DefinedWithTooManyColumns", 21005, DefinedWith({{"NumberOfColumns", 18}})},
     {"DefinedNarrower", 28000, DefinedWith({{"NumberOfColumns", 14}, {"MarkerDistance", 99}})},
+    {"DefinedAColumnNarrower", 28000,
+     [](PrintedChart& chart, Placement&) {
+         chart.definition = PrintChart({.rows = 5, .columns = 15}).definition;
+     }},
+    {"DefinedAColumnWider", 28000,
+     DefinedWith({{"NumberOfColumns", 17}, {"MarkerDistance", 117}, {"ChartSizeX", 140}})},
     {"DefinedWithTallerRows", 28001, DefinedWith({{"PatchSizeY", 8}})},
     {"DefinedWithAShorterBar",
      28000,
      DefinedWith({{"LargeBarSizeX", 60}}),
      {.columns = 16, .barLengthMm = 70}},
+    {"WithAThickBarFarAboveItsRows",
+     28000,
+     [](PrintedChart& chart, Placement& placement) {
+         chart.definition.emplace_back("LargeBarSizeY", 5.1);
+         placement.feedScale = 0.99;
+     },
+     {.columns = 16, .barToPatchesMm = 80}},
     {"WrongCheckNumber",
      25000,
      [](PrintedChart&, Placement&) {},
@@ -220,6 +233,16 @@ TEST_P(WrongSheets, GiveAnErrorAndNoNumber)
 }
 
 INSTANTIATE_TEST_SUITE_P(, WrongSheets, testing::ValuesIn(kWrongSheets), testing::PrintToStringParamName());
+
+// Patches without a width would all be read at the place of the first.
+TEST(Definition, ThatIsSpoiltAfterThePreScanIsRefused)
+{
+    Library library;
+    ASSERT_TRUE(library.PreScan(PrintChart({.rows = 2, .columns = 3})));
+    SetOption("PatchSizeX", "0");
+    EXPECT_EQ(VORA_TriggerMeasurement(1), VORA_ERROR_ARGUMENT);
+    EXPECT_THAT(LastError(), Is(21003, "incorrect patch width (0 mm)!\n"));
+}
 
 TEST(PulledSheet, GivesAnErrorOrHadBeenMeasured)
 {

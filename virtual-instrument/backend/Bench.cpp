@@ -10,11 +10,13 @@ constinit Clock processClock;
 constinit Bench* newest = nullptr;
 constinit bool demoHasBeenSetUp = false;
 
+// Not a local static, which would be gone when the application's exit handlers make their last calls.
+std::optional<Bench> demo;
+
 void SetUpDemo()
 {
     demoHasBeenSetUp = true;
-    static Bench demo{Model{.keepsTranscript = false}};
-    demo->SetOperator(DemoSheet);
+    demo.emplace(Model{.keepsTranscript = false})->SetOperator(DemoSheet);
 }
 
 }  // namespace

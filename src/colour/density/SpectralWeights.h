@@ -4,7 +4,8 @@
 #include "colour/math/LinearAlgebra.h"
 #include "colour/values/OVSpectrum.h"
 
-#include <cstring>
+#include <bit>
+#include <cstdint>
 
 namespace Orvandel::Tintra::Internals {
 
@@ -29,7 +30,8 @@ public:
     // Bit for bit.
     bool operator==(const SpectralWeights& other) const
     {
-        return std::memcmp(weights.data(), other.weights.data(), sizeof weights) == 0;
+        using Bits = std::array<std::uint32_t, kBandCount>;
+        return std::bit_cast<Bits>(weights) == std::bit_cast<Bits>(other.weights);
     }
 
 private:

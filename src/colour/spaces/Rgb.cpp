@@ -93,7 +93,8 @@ Triple LookupRGBGamma(const Triple& linear)
     std::ranges::transform(linear, encoded.begin(), [](float value) {
         if (std::isnan(value))
             return value;
-        return static_cast<float>(std::max(FindInterval(value, RGBGammaTable()), 0) / 2);
+        const int level = std::max(FindInterval(value, RGBGammaTable()), 0) / 2;
+        return static_cast<float>(level);
     });
     return encoded;
 }

@@ -28,7 +28,7 @@ struct Decoder {
         else if constexpr (sizeof(Stored) == 2)
             value = image.GetU16(offset);
         else
-            value = static_cast<Stored>(image.Bytes()[offset]);
+            value = static_cast<Stored>(image.Bytes()[offset]);  // NOLINT(bugprone-signed-char-misuse)
     }
 
     // Older instruments were calibrated without an offset.

@@ -113,9 +113,10 @@ void SerialUsb::SetupLine()
 void SerialUsb::ResetDevice()
 {
     CheckConnected();
-    // A restart would wipe the settings and the motor positions on which the other connection relies.
+    // A restart would wipe the settings and the motor positions on which the other connection relies. RTS is
+    // raised all the same, because the port's reset in SetupLine may have dropped it for both.
     if (usb->IsShared())
-        return;
+        return Request(kSetModemLines, kRtsHigh);
 
     Request(kSetModemLines, kDtrLow);
     Platform::Sleep(kResetPulse);

@@ -24,17 +24,14 @@ constexpr std::uint16_t kStringDescriptorType = 0x0300;
 constexpr UsbSetupPacket kGetDeviceDescriptor{kStandardIn, kGetDescriptor, 0x0100, 0};
 constexpr std::chrono::milliseconds kProbeTimeout{1000};
 
-std::weak_ptr<SharedUsbDevice>& OpenDeviceAt(const std::string& path)
-{
-    static std::map<std::string, std::weak_ptr<SharedUsbDevice>> devices;
-    return devices[path];
-}
+// By path. Not a local static, which would be gone when the application's exit handlers reopen a device.
+std::map<std::string, std::weak_ptr<SharedUsbDevice>> openDevices;
 
 // An instrument that is plugged in again has its old path, but the old handle stays dead. Its holders keep
 // failing, as they must: the instrument has forgotten what they told it.
 void DropDeadHandle(const std::string& path)
 {
-    const auto shared = OpenDeviceAt(path).lock();
+    const auto shared = openDevices[path].lock();
     if (!shared || !shared->device)
         return;
     UsbDeviceDescriptor descriptor;
@@ -44,14 +41,14 @@ void DropDeadHandle(const std::string& path)
 
 UsbStatus Share(const std::string& path, std::shared_ptr<SharedUsbDevice>& holder)
 {
-    auto shared = OpenDeviceAt(path).lock();
+    auto shared = openDevices[path].lock();
     if (!shared || !shared->device) {
         UsbOpenResult opened = OpenUsbDevice(path);
         if (opened.status != UsbStatus::Success)
             return opened.status;
         shared = std::make_shared<SharedUsbDevice>();
         shared->device = std::move(opened.device);
-        OpenDeviceAt(path) = shared;
+        openDevices[path] = shared;
     }
     holder = std::move(shared);
     return UsbStatus::Success;

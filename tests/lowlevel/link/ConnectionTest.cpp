@@ -72,6 +72,7 @@ TEST(Connection, SecondConnectionLeavesTheFirstItsSettingsAndItsPosition)
     {
         CScannerBase second;
         second.Connect();
+        EXPECT_EQ(first.bench->Transcript().back(), "<vendor 01 0202 0000>") << "RTS after the port's reset";
         EXPECT_EQ(second.GetChipId(), first.scanner.GetChipId());
     }
     EXPECT_THAT(first.bench->Transcript(), Not(Contains("<usb reset>")));

@@ -80,7 +80,8 @@ int32_t VORA_SetOption(const char* key, const char* value)
 const char* VORA_GetOption(const char* key)
 {
     return AnswerText(
-        optionText, __func__, {.firstText = key}, [&](TOLMProxy& proxy) { return proxy.GetOption(key); },
+        optionText, __func__, {.firstText = key},
+        [&](TOLMProxy& proxy) { return proxy.GetOption(ToCheckedString(key)); },
         key != nullptr && IsLastErrorKey(key) ? PreviousError::Keep : PreviousError::Forget);
 }
 

@@ -6,6 +6,7 @@
 #include "common/Exceptions.h"
 #include "highlevel/ChartRecognizer.h"
 #include "lowlevel/CScanner.h"
+#include "lowlevel/SheetPath.h"
 #include "platform/Clock.h"
 
 #include <algorithm>
@@ -31,7 +32,6 @@ constexpr float kBarSearchEndYMm = 70.0f;
 constexpr float kBeyondBarMm = 40.0f;  // takes in the marks, which lie further apart than the bar is long
 constexpr float kBacklashMm = 5.0f;
 constexpr float kReturnYMm = -100.0f;
-constexpr float kEjectYMm = -300.0f;
 constexpr float kMaxScaleRatio = 1.025f;
 
 float XLimit(const ServiceResults& results)
@@ -78,7 +78,7 @@ void EjectOnFailure(CScanner& device, Procedure&& procedure)
     } catch (...) {
         BestEffort([&] {
             device.SetMotPwr(MotorPower::On);
-            device.MoveAbsXyMm(0, kEjectYMm);
+            device.MoveAbsXyMm(0, LowLevel::kEjectYMm);
             device.SetMotPwr(MotorPower::Off);
         });
         throw;
