@@ -42,10 +42,12 @@ Bench::~Bench()
     for (const auto& socket : sockets)
         socket->instrument.Unplug();
 
-    Bench** link = &newest;
-    while (*link != this)
-        link = &(*link)->older;
-    *link = older;
+    for (Bench** link = &newest; *link; link = &(*link)->older) {
+        if (*link == this) {
+            *link = older;
+            break;
+        }
+    }
 }
 
 Instrument& Bench::Attach(const Model& model)
