@@ -5,7 +5,13 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#define STDOUT_FILENO 1
+#else
 #include <unistd.h>
+#endif
 
 static void Fail(void)
 {
@@ -79,7 +85,7 @@ int main(void)
     Check(VORA_TriggerPreScan());
     const int rows = atoi(CheckText(VORA_GetOption("NumberOfRows")));
     const int columns = atoi(CheckText(VORA_GetOption("NumberOfColumns")));
-    printf("Barcode \"%s\": %d rows of %d patches\n", VORA_GetBarcodeText(), rows, columns);
+    printf("Barcode \"%s\": %d rows of %d patches\n", CheckText(VORA_GetBarcodeText()), rows, columns);
 
     for (int row = 0; row < rows; ++row) {
         if (row % 2 == 0)
