@@ -2,6 +2,8 @@
 #include "end_to_end/PrintCheck.h"
 #include "platform/usb/UmockdevTestbed.h"
 
+#include <iostream>
+
 namespace {
 
 using namespace TestSupport;
@@ -17,7 +19,9 @@ TEST(ShippedLibrary, MeasuresAChartThroughLibusb)
     EXPECT_TRUE(Succeeds(VORA_IsChartInserted()));
     EXPECT_TRUE(Succeeds(VORA_TriggerPreScan()));
     EXPECT_TRUE(Succeeds(VORA_TriggerMeasurement(1)));
-    EXPECT_TRUE(MatchesPrint(chart));
+    const testing::AssertionResult matches = MatchesPrint(chart);
+    EXPECT_TRUE(matches);
+    std::cout << matches.message() << "\n";
     ResetLibrary();
 }
 
