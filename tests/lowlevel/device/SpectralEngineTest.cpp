@@ -351,6 +351,14 @@ TEST_F(UvEngine, WithTheWavelengthTheVioletIsRebuiltFromTheLampsOwnPeak)
     EXPECT_NEAR(sample.spectra[1][BandAt(430)], 0.5 + 10 * 3.14159 * 504.6 / 16.674 / 10'000, 1e-5);
     EXPECT_NEAR(sample.spectra[2][BandAt(560)], 0.5 + 20 * 3.14159 * 417.9103 / 97.0874 / 10'000, 1e-5);
 
+    // The peak is compared with the tile's under the same aged lamp: only the emission is raised to the
+    // reference power.
+    calibration.UvLedPower[1] = 1.25f * engine.GetMeasuredUvLedPower().before;
+    const SampleRecord& aged = NormalizeGlow();
+    EXPECT_NEAR(aged.spectra[1][BandAt(380)], atLamp, 1e-5);
+    EXPECT_NEAR(aged.spectra[1][BandAt(430)], 0.5 + 1.25 * 10 * 3.14159 * 504.6 / 16.674 / 10'000, 1e-5);
+    calibration.UvLedPower[1] = engine.GetMeasuredUvLedPower().before;
+
     calibration.OptionCode = 0x11;
     EXPECT_THAT(NormalizeGlow().spectra[2], Each(0));
 
