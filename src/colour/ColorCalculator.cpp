@@ -18,23 +18,33 @@ namespace {
 constexpr float kHighestSpectralValue = 2.0f;  // leaves room for the glow of optical brighteners
 constexpr float kHighestFirstComponent = 150.0f;
 
-constexpr std::array<std::string_view, 4> kDensityFilterNames = {"Cyan", "Magenta", "Yellow", "Black"};
+// The order of DensitiesResult::densities, and of the filter index that the application is told.
+struct DensityFilter {
+    std::string_view name;
+    DensityFilterModeType mode;
+};
+constexpr std::array<DensityFilter, 4> kDensityFilters = {{
+    {"Cyan", DensityFilterModeType::Cyan},
+    {"Magenta", DensityFilterModeType::Magenta},
+    {"Yellow", DensityFilterModeType::Yellow},
+    {"Black", DensityFilterModeType::Black},
+}};
 
-// Puts one condition back as it was.
-class ScopedCondition {
+// Puts the filter mode back as it was, also when a density fails. It keeps the code, not the text, since the
+// four densities of every patch pass through here.
+class ScopedFilterMode {
 public:
-    ScopedCondition(OVMeasureConditions& conditions, std::string_view key)
-        : conditions(conditions), key(key), saved(conditions.GetValue(key))
+    explicit ScopedFilterMode(OVMeasureConditions& conditions)
+        : conditions(conditions), saved(conditions.GetDensityFilterMode())
     {
     }
-    ~ScopedCondition() { conditions.SetValue(key, saved); }
-    ScopedCondition(const ScopedCondition&) = delete;
-    ScopedCondition& operator=(const ScopedCondition&) = delete;
+    ~ScopedFilterMode() { conditions.SetDensityFilterMode(saved); }
+    ScopedFilterMode(const ScopedFilterMode&) = delete;
+    ScopedFilterMode& operator=(const ScopedFilterMode&) = delete;
 
 private:
     OVMeasureConditions& conditions;
-    std::string_view key;
-    std::string saved;
+    DensityFilterModeType saved;
 };
 
 void CheckSpectralValues(std::span<const float> spectrum)
@@ -102,10 +112,10 @@ DensityResult ColorCalculator::GetDensity(std::span<const float> spectrum) const
 
 DensitiesResult ColorCalculator::GetAllDensities(std::span<const float> spectrum)
 {
-    const ScopedCondition callersMode(conditions, ConditionKey::kDensityFilterMode);
+    const ScopedFilterMode callersMode(conditions);
     DensitiesResult result;
-    for (std::size_t i = 0; i < kDensityFilterNames.size(); ++i) {
-        conditions.SetDensityFilterMode(TextToDensityFilterMode(kDensityFilterNames[i]));
+    for (std::size_t i = 0; i < kDensityFilters.size(); ++i) {
+        conditions.SetDensityFilterMode(kDensityFilters[i].mode);
         result.densities[i] = GetDensity(spectrum).density;
     }
     conditions.SetDensityFilterMode(DensityFilterModeType::Auto);
@@ -120,8 +130,8 @@ OVSpectrum ColorCalculator::MakeSpectrum(std::span<const float> spectrum)
 
 std::uint32_t GetDensityFilterIndex(std::string_view filter)
 {
-    return static_cast<std::uint32_t>(std::ranges::find(kDensityFilterNames, filter) -
-                                      kDensityFilterNames.begin());
+    return static_cast<std::uint32_t>(std::ranges::find(kDensityFilters, filter, &DensityFilter::name) -
+                                      kDensityFilters.begin());
 }
 
 void ReportUnknownKey(std::string_view key)

@@ -33,6 +33,18 @@ TEST_F(Calculator, RefusesImplausibleSpectraAndColors)
     EXPECT_FAILS(ColorOf(Flat(1.58)), 17000, "L value out of tolerance");
 }
 
+TEST_F(Calculator, ConditionsWithoutATableAreRefusedWhereTheTableIsNeeded)
+{
+    const Spectrum grey = Flat(0.5).GetValues();
+    calculator.SetCondition(kIllumination, "Userdefined");
+    EXPECT_FAILS(calculator.GetColorVector(grey), kTintraCode, "Unsupported Illumination type");
+
+    calculator.SetCondition(kDensityStandard, "Undefined");
+    EXPECT_FAILS(calculator.GetDensity(grey), kTintraCode, "Unsupported Density standard type");
+    EXPECT_FAILS(calculator.GetAllDensities(grey), kTintraCode, "Unsupported Density standard type");
+    EXPECT_EQ(calculator.GetCondition(kDensityFilterMode), "Auto");
+}
+
 TEST_F(Calculator, DaylightOfZeroKelvinGivesNoColorInAnySpace)
 {
     calculator.SetCondition(kIllumination, "Dxx, Temperature:0");

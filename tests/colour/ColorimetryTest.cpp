@@ -250,14 +250,17 @@ TEST_F(ColorSpaces, ConversionsLabelTheirResult)
 
 TEST_F(ColorDifferences, EachFormulaGivesItsFigure)
 {
-    const std::pair<const char*, float> cases[] = {
-        {"CIELab", 9.28018f}, {"CIELuv", 2.79316f}, {"LABzr", 4.57206f}, {"FMCII", 27.41188f},
-        {"CMC", 4.28122f},    {"94", 4.42270f},     {"2000", 4.59290f},
+    // Those that weigh by the colour itself take the first one as the standard.
+    const std::tuple<const char*, float, bool> cases[] = {
+        {"CIELab", 9.28018f, true},  {"CIELuv", 2.79316f, true}, {"LABzr", 4.57206f, true},
+        {"FMCII", 27.41188f, false}, {"CMC", 4.28122f, false},   {"94", 4.42270f, false},
+        {"2000", 4.59290f, true},
     };
-    for (const auto& [formula, expected] : cases) {
+    for (const auto& [formula, expected, symmetric] : cases) {
         SCOPED_TRACE(formula);
         auto conditions = With({{kDeltaEFormula, formula}});
         EXPECT_NEAR(GetDeltaE(kBrown, kTan, conditions), expected, 0.001f);
+        EXPECT_EQ(std::abs(GetDeltaE(kTan, kBrown, conditions) - expected) < 0.001f, symmetric);
         EXPECT_EQ(GetDeltaE(kBrown, kBrown, conditions), 0);
 
         const ColorVector brown = GetVector(kBrown, conditions);
