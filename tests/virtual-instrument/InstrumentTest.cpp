@@ -93,7 +93,7 @@ TEST(Instrument, FlashIsWrittenOnlyAfterTheRightConfirmationAndOnlyTowardsZero)
     EXPECT_EQ(instrument.Memory(3)[5], 0x0C);
 }
 
-TEST(Instrument, ResetForgetsTheCountsAndMovesNothing)
+TEST(Instrument, ResetAndHomeSearchForgetTheCountsAndMoveNoSheet)
 {
     Instrument instrument;
     instrument.Feed(Sheet(100, 100, Grey(0.9)));
@@ -112,6 +112,12 @@ TEST(Instrument, ResetForgetsTheCountsAndMovesNothing)
     EXPECT_NEAR(state.headMm, 46.25, 1e-9);
     EXPECT_NEAR(state.feedMm, 32.5, 1e-9);
     EXPECT_TRUE(state.sheetPresent);
+
+    Ask(instrument, "M A 0258 04b0");
+    EXPECT_EQ(Ask(instrument, "m H 0000 0000"), "AMH\r\nZMH\r\n");
+    EXPECT_EQ(Ask(instrument, "I M"), "TOLM Motor pos X:0000, Y:04b0\r\n");
+    EXPECT_NEAR(instrument.GetState().headMm, 0.0, 1e-9);
+    EXPECT_NEAR(instrument.GetState().feedMm, 65.0, 1e-9);
 }
 
 TEST(Instrument, LineSensorSeesTheSheetWhereItWasPlaced)

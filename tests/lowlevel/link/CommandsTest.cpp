@@ -53,6 +53,7 @@ TEST(Commands, EachSendsItsTextAndNamesItselfWhenItFails)
         {CALL(SetYPosLenient(31)), {"m Y 0000 001f"}, "Set Y Pos failed \r\nm Y 0000 001f\r\n"},
         {CALL(SetMotPwr(MotorPower::On)), {"m T 00ff 00b2"}, "SetMotPwr failed \r\n"},
         {CALL(SetMotPwr(MotorPower::Off)), {"m T 0000 0000", "m F 0000 0000"}, "SetMotPwr failed \r\n"},
+        {CALL(SetMotPwr(MotorPower(2))), {"m T 0000 0000", "m F 0000 0000"}, "SetMotPwr failed \r\n"},
         {CALL(MoveAbsXy(256, -200)), {"I M", "M A 0100 ff38"}, "MoveAbsXy failed \r\nM A 0100 ff38\r\n"},
         {CALL(Scan(8, 23, -100, records)),
          {"S g 0008 0010 0017 ff9c"},
@@ -196,6 +197,8 @@ TEST(Commands, ValuesAreReadFromTheirColumns)
     EXPECT_EQ(c.scanner.GetChipId(), (ChipId{0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}));
     c.Answer("m Y", "whatever\r\n");
     EXPECT_NO_THROW(c.scanner.SetYPosLenient(0));
+    c.Answer("S d", "ZSd 0005 taken\r\n");
+    EXPECT_NO_THROW(c.scanner.SetNbrDummySamples(5)) << "only the prefix is compared";
 
     c.Answer("I", "TOLM Firmware \r\n");
     EXPECT_EQ(c.scanner.GetId(), "TOLM Firmware ");
@@ -237,6 +240,65 @@ TEST(Commands, FirmwareDecidesWhatIsSentAndChecked)
         std::copy(data.begin(), data.end(), expected.begin() + 0x80);
         c.scanner.ReadBlockBinary(2, 0, memory);
         EXPECT_EQ(memory, expected);
+    }
+}
+
+// Only the version columns count, and only exactly: no rule is guessed from the firmware's model.
+TEST(Commands, IdentityReplyDecidesWhatIsSentAndChecked)
+{
+    const struct {
+        std::string line;
+        bool hasStatusLamp;
+        std::string homeSearch;
+        bool checksSync;
+    } kCases[] = {
+        {"TOLM Firmware v00.03", false, "m H 0000 0000", false},
+        {"TOLM Firmware v00.06", true, "m H 0000 0000", false},
+        {"TOLM Firmware v00.06 beta", true, "m H 0000 0000", false},
+        {"TOLM Firmware v00.0", true, "m H 0000 0000", true},
+        {"TOLM Firmware V00.03", true, "m H 0000 0000", true},
+        {"TOLM Firmware v03.0", true, "m H 0019 0000", true},
+        {"TOLM Firmware v03.09x", true, "m H 0019 0000", true},
+        {"TOLM Firmware v3.01", true, "m H 0000 0000", true},
+        {"TOLM Firmware ", true, "m H 0000 0000", true},
+    };
+    for (const auto& row : kCases) {
+        SCOPED_TRACE(row.line);
+        ConnectedScanner c(Firmware::V03_01);  // whose records carry sync words
+        c.Answer("I", row.line + "\r\n");
+        EXPECT_EQ(c.scanner.GetId(), row.line);
+        c.bench->ClearTranscript();
+
+        c.scanner.SetStatusLed(StatusLed::Green);
+        c.scanner.SearchHome();
+        const Texts expected = row.hasStatusLamp ? Texts{"L g 00", row.homeSearch} : Texts{row.homeSearch};
+        EXPECT_EQ(c.bench->Commands(), expected);
+        c.bench->Inject(Fault::BadTailSync());
+        EXPECT_EQ(FailureOf([&] { c.scanner.Scan(8, 0, 0, records); }).code == 14009, row.checksSync);
+    }
+}
+
+// A USB block may end anywhere in a line, also just before a letter E that does not begin the line.
+TEST(Commands, ReplySplitJustBeforeAnEIsNoError)
+{
+    const struct {
+        Call call;
+        std::string command;
+        std::size_t at;  // the byte of the reply that begins a block of its own
+    } kCases[] = {
+        {CALL(EraseBlock(2)), "E 2", 1},                   // A | E2
+        {CALL(EraseBlock(2)), "E 2", 6},                   // Z | E2
+        {CALL(MeasureCmosSensor({})), "T M", 5 + 12 + 6},  // ESC TOLM- | END
+        {CALL(GetId()), "I", 1},                           // T | OLM, which is no error either
+    };
+    for (const auto& row : kCases) {
+        ConnectedScanner c(Firmware::V00_03);  // which answers the erase at once
+        c.scanner.SetBootMode();
+        const std::size_t transfers = c.bench->TransferCount();
+        c.bench->Inject(Fault::SplitReply(row.at), Moment::Command(row.command));
+        EXPECT_NO_THROW(row.call(c.scanner)) << row.command << " split at " << row.at;
+        EXPECT_EQ(c.bench->FaultCount(), 1u);
+        EXPECT_GT(c.bench->TransferCount() - transfers, 2u) << "the reply came in one block";
     }
 }
 

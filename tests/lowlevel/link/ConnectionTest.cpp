@@ -25,8 +25,20 @@ TEST(Connection, FailedOpenSaysWhichInstrumentAndWhichStep)
 {
     Bench bench;
     CScannerBase scanner;
+    // Every command, not only the identity, goes to a link that tells it so.
     const auto expectNotConnected = [&] {
-        EXPECT_FAILS(scanner.GetId(), 14001, "GetId failed \r\nConnection to device not established");
+        const std::string kNotConnected = "Connection to device not established";
+        std::array<ScanRecord, 1> records{};
+        std::array<std::uint8_t, 4> block{};
+        EXPECT_FAILS(scanner.GetId(), 14001, "GetId failed \r\n" + kNotConnected);
+        EXPECT_FAILS(scanner.GetSerialNumber(), 14001, "GetSerialNumber failed \r\n" + kNotConnected);
+        EXPECT_FAILS(scanner.SwitchLight(false), 14027, "SetLedOn failed \r\n" + kNotConnected);
+        EXPECT_FAILS(scanner.MoveAbsXy(1, 1), 14027,
+                     "MoveAbsXy failed \r\n\r\nGetXYPos failed \r\n" + kNotConnected);
+        EXPECT_FAILS(scanner.Scan(1, 0, 0, records), 14009,
+                     "Scan failed \r\ntp: 0 unused: 0 used: 1 \r\n" + kNotConnected);
+        EXPECT_FAILS(scanner.ReadBlockBinary(2, 0, block), 14027,
+                     "ReadBlockBinary failed \r\n" + kNotConnected);
         std::array<char, 4> path{'x'};
         scanner.GetDevicePath(path);
         EXPECT_STREQ(path.data(), "");

@@ -5,6 +5,8 @@
 #include "platform/usb/UsbBackend.h"
 #include "support/Failure.h"
 
+#include <iostream>
+
 using namespace std::chrono_literals;
 using namespace Orvandel::Platform;
 using namespace TestSupport;
@@ -68,6 +70,32 @@ TEST_F(LibusbBackend, FailedTransfersAreToldApartAndTheNextOneWorks)
 
     device.instrument.Inject(Fault::Unplug());
     EXPECT_EQ(usb->BulkRead(0x81, packet, 0ms).status, UsbStatus::Disconnected);
+}
+
+// A budget counts 16 ms for every poll, so a round trip must take well under that, or scans fall behind.
+TEST_F(LibusbBackend, CommandAndItsReplyTakeFarLessThanAPoll)
+{
+    testbed.Attach();
+    const auto usb = OpenUsbDevice(Paths().at(0)).device;
+    ASSERT_TRUE(usb);
+    ASSERT_EQ(usb->Configure(0, 0, 0), UsbStatus::Success);
+    const std::string command = "\x1BI M\r\n";
+    const std::span<const std::uint8_t> frame{reinterpret_cast<const std::uint8_t*>(command.data()),
+                                              command.size()};
+    const std::size_t replySize = std::string_view("TOLM Motor pos X:0000, Y:0000\r\n").size();
+    std::array<std::uint8_t, 16384> block{};
+
+    constexpr int kRoundTrips = 200;
+    const auto start = std::chrono::steady_clock::now();
+    for (int trip = 0; trip < kRoundTrips; ++trip) {
+        ASSERT_THAT(usb->BulkWrite(0x02, frame, 1000ms), FieldsAre(UsbStatus::Success, frame.size()));
+        ASSERT_THAT(usb->BulkRead(0x81, block, 1000ms), FieldsAre(UsbStatus::Success, 2 + replySize));
+    }
+    const std::chrono::duration<double, std::milli> each =
+        (std::chrono::steady_clock::now() - start) / kRoundTrips;
+    RecordProperty("RoundTripMs", std::to_string(each.count()));
+    std::cout << "a write and a read took " << each.count() << " ms together\n";
+    EXPECT_LT(each.count(), 16.0);
 }
 
 TEST_F(LibusbBackend, RepluggedInstrumentOpensWhileTheDeadHandleIsStillHeld)
