@@ -338,6 +338,16 @@ TEST(ScanSettings, AreSentInOrderAndGiveTheSamplePeriod)
                                                  "T r ff02", "S d 0005", "L 0 00", "L 2 33"));
     EXPECT_NEAR(c.scanner.GetScanSettings().sampleRate, 100.48, 0.005);
 
+    // A source without a current of its own in the settings gets none.
+    for (const LightSource source : {LightSource::Third, LightSource::Off}) {
+        settings.lightSource = source;
+        c.scanner.ApplyScanSettings(settings);
+        c.bench->ClearTranscript();
+        c.scanner.SwitchLight(true);
+        EXPECT_EQ(c.bench->Commands(), (Texts{"L " + std::to_string(static_cast<int>(source)) + " 00"}));
+    }
+    settings.lightSource = LightSource::Uv;
+
     EXPECT_EQ(c.scanner.CheckSamplePeriod(10), 16);
     for (const int periodMs : {7, 6298})
         EXPECT_NO_THROW(c.scanner.CheckSamplePeriod(periodMs));
@@ -455,6 +465,10 @@ TEST(Fields, TakeSignedAndUnsignedValuesThatFit)
         EXPECT_FAILS(row.format(row.highest + 1), 0, row.failure);
     }
     EXPECT_EQ(StringToInt16("x8000", 1), -32768);
+    EXPECT_EQ(StringToInt8("xff", 1), 255);
+    EXPECT_EQ(StringToInt16(std::string(21, '0'), 17), 0);
+    EXPECT_FAILS(StringToInt16(std::string(20, '0'), 17), 0, "String to int16 failed");
+    EXPECT_FAILS(StringToInt8("f", 0), 0, "String to int8 failed");
     EXPECT_FAILS(StringToInt16("8000", SIZE_MAX), 0, "String to int16 failed");
 }
 
