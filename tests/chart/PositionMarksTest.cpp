@@ -82,12 +82,13 @@ TEST_F(PositionMarks, AreFoundAtEveryPhaseInBothDirectionsAndModes)
         double largestSkew;
         Error limit;
     };
-    // Blurred or slanted, a rectangle's end can leave a few dark pixels anywhere in a row, and that row
-    // counts as much as each of the seven full ones: up to 1.5 mm / 7 across.
+    // On a sheet that lies well askew, a rectangle's slanted end leaves a few dark pixels at one side of a
+    // row, and that row counts as much as each of the seven full ones: up to 1.5 mm / 7 across.
     const Case cases[] = {{"sharp_rhombus", MarkShape::Rhombus, 0, 0.02, {0.15, 0.05}},
                           {"blurred_rhombus", MarkShape::Rhombus, 1, 0.02, {0.15, 0.05}},
-                          {"sharp_rectangle", MarkShape::Rectangle, 0, 0, {0.35, 0.1}},
-                          {"blurred_rectangle", MarkShape::Rectangle, 1, 0.02, {0.35, 0.25}}};
+                          {"sharp_rectangle", MarkShape::Rectangle, 0, 0.005, {0.35, 0.1}},
+                          {"blurred_rectangle", MarkShape::Rectangle, 1, 0.005, {0.35, 0.1}},
+                          {"askew_rectangle", MarkShape::Rectangle, 1, 0.02, {0.35, 0.25}}};
     constexpr int kPhases = 12;
     for (const Case& c : cases) {
         const PrintedChart chart = PrintChart({.columns = 8, .markShape = c.shape});

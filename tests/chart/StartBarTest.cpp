@@ -2,6 +2,7 @@
 
 #include "virtual-instrument/sheets/Flaws.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ChartTests {
@@ -26,8 +27,14 @@ protected:
         return preScan.DetectSchraegeDesBalkens(1, &scanner);
     }
 
+    // The largest errors of thickness and skew, in mm and as a slope.
+    struct Worst {
+        double width = 0;
+        double skew = 0;
+    };
+
     // Both steps, the second along the line that the first has found.
-    void ExpectBarIsFound(const ChartLayout& layout, double phaseMm)
+    void ExpectBarIsFound(const ChartLayout& layout, double phaseMm, Worst& worst)
     {
         const PrintedChart chart = PrintChart(layout);
         const Point centre = InMachine(chart.bar.centre);
@@ -45,6 +52,9 @@ protected:
         const BarSkew found = DetectSkew(preScan.GetPrescanZeile(0).GetLevels());
         EXPECT_NEAR(found.width, layout.barHeightMm, 0.2);
         EXPECT_NEAR(found.corners.Slope(), skew, 0.001);
+        worst = {std::max({worst.width, std::abs(bar.width - layout.barHeightMm),
+                           std::abs(found.width - layout.barHeightMm)}),
+                 std::max(worst.skew, std::abs(found.corners.Slope() - skew))};
         EXPECT_NEAR(found.corners.leftX, left.x, 0.2);
         EXPECT_NEAR(found.corners.rightX, right.x, 0.2);
         // The centre line is measured 4 mm inside each end, which costs a short bar more of its skew.
@@ -68,21 +78,24 @@ protected:
 TEST_F(StartBarSearch, FindsThicknessAndSkewAtEveryPhase)
 {
     int phase = 0;
+    Worst worst;
     for (const double thickness : {4.0, 6.0, 10.0}) {
         for (const double slope : {-0.02, -0.007, 0.0, 0.013, 0.02}) {
             SCOPED_TRACE(testing::Message() << thickness << " mm, skew " << slope);
             skew = slope;
             ExpectBarIsFound({.rows = 1, .barHeightMm = thickness, .barLengthMm = 168.9},
-                             kStepMm * phase++ / 15);
+                             kStepMm * phase++ / 15, worst);
         }
     }
+    RecordProperty("worst", Orvandel::Concat(worst.width, " mm thickness, ", worst.skew, " skew"));
 }
 
 TEST_F(StartBarSearch, FindsAFaintBarAndOneOnGreyPaper)
 {
     skew = 0.005;
-    ExpectBarIsFound({.printInk = VirtualInstrument::FaintBlackInk()}, 0.1);
-    ExpectBarIsFound({.paper = VirtualInstrument::GreyPaper()}, 0.4);
+    Worst worst;
+    ExpectBarIsFound({.printInk = VirtualInstrument::FaintBlackInk()}, 0.1, worst);
+    ExpectBarIsFound({.paper = VirtualInstrument::GreyPaper()}, 0.4, worst);
 }
 
 TEST_F(StartBarSearch, BlankSheetHasNoBar)
