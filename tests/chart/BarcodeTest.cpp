@@ -125,6 +125,10 @@ TEST_F(Barcode, IsReadFromAPrintedSheetInEitherDirection)
         skew = 0.02 * (phase % 3 - 1);
         EXPECT_EQ(Read(layout, phase % 2 ? kReverse : kForward, kStepMm * phase / 6), "020C0A00JOB-7 A.1");
     }
+    // The sheet prints the patterns of the independent encoder, two characters to a symbol.
+    for (const ScanDirection direction : {kForward, kReverse})
+        EXPECT_EQ(Read({.kind = ChartKind::WithBarcode, .barcodeText = CODE39_DATA}, direction, 0.3),
+                  CODE39_DATA);
     EXPECT_EQ(Read({.kind = ChartKind::WithBarcode,
                     .barcodeText = "GREY",
                     .paper = VirtualInstrument::NeutralInk(0.45)},
