@@ -22,6 +22,7 @@ struct Stretch {
     int points;
     double redAndGreen;
     double blue;
+    double rise = 0.0;  // from each point to the next, in every band
 };
 
 // Between two stretches lies one point that belongs to neither.
@@ -31,8 +32,8 @@ StripSpectra ScanOf(std::initializer_list<Stretch> stretches)
     for (const Stretch& stretch : stretches) {
         scan.emplace_back().fill(1.5);
         for (int point = 0; point < stretch.points; ++point) {
-            scan.emplace_back().fill(stretch.redAndGreen);
-            std::fill_n(scan.back().begin(), BandAt(500), stretch.blue);
+            scan.emplace_back().fill(stretch.redAndGreen + point * stretch.rise);
+            std::fill_n(scan.back().begin(), BandAt(500), stretch.blue + point * stretch.rise);
         }
     }
     return scan;
@@ -64,6 +65,8 @@ TEST(ControlStripMatcher, NeedsFieldsOfTheRightLengthAndColour)
         {"too long", ScanOf({kBlack, {36, 0.75, 0.0}}), false},
         {"just yellow", ScanOf({kBlack, {30, 0.75, 0.59}}), true},
         {"too pale for yellow", ScanOf({kBlack, {30, 0.75, 0.61}}), false},
+        {"gently rising", ScanOf({kBlack, {30, 0.75, 0.0, 0.019}}), true},
+        {"rising in steps", ScanOf({kBlack, {30, 0.75, 0.0, 0.021}}), false},
         {"nearly the darkest", ScanOf({{1, 0.0, 0.0}, {30, 0.09, 0.09}, kYellow}), true},
         {"far from the darkest", ScanOf({{1, 0.0, 0.0}, {30, 0.11, 0.11}, kYellow}), false},
         {"a field off the scan", ScanOf({kBlack}), false},
