@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace Orvandel::DeviceDriver::TOLM::HighLevel {
 namespace {
@@ -74,6 +75,20 @@ TEST(ControlStripMatcher, NeedsFieldsOfTheRightLengthAndColour)
     };
     for (const auto& c : cases)
         EXPECT_EQ(MatchBlackAndYellow(c.scan).size(), c.matches ? 2u : 0u) << c.what;
+}
+
+// Only a coloured field can earn the bonus that a match needs; one within 2 of gray on both counts is gray.
+TEST(ControlStripMatcher, FieldsWithinTwoOfGrayEarnNoBonus)
+{
+    for (const auto& [green, blue, matches] :
+         {std::tuple{51.99, 48.01, false}, {52.0, 50.0, true}, {50.0, 48.0, true}, {48.01, 51.99, false}}) {
+        ControlStripMatcher matcher;
+        AddChemistryField(matcher, {191.7, 17.5, 0, 0, 0});
+        AddChemistryField(matcher, {207.2, 17.5, 50, green, blue});
+        matcher.SetSpectra(ScanOf({kBlack, kYellow}));
+        matcher.SetSamplingDistance(0.5);
+        EXPECT_EQ(matcher.Match().size(), matches ? 2u : 0u) << green << ", " << blue;
+    }
 }
 
 TEST(ControlStripMatcher, SenselessDistanceOrValueIsNoMatch)
