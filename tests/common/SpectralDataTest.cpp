@@ -108,6 +108,18 @@ TEST(SpectrumConverter, ChainAppliesInOrderAndDropsTheFirstLinkOfAName)
     EXPECT_THAT(record.GetCurrentSpectrum(), ElementsAre(5));
 }
 
+TEST(SpectrumConverter, FailureStopsTheChainAndKeepsWhatWasDone)
+{
+    SpectrumConverter head("default");
+    head.Append(std::make_shared<SimpleSpectrumCorrection>(Values{2}, "double"));
+    head.Append(std::make_shared<KWPASpectrumCorrection>("KWPASpectrum", true));
+    head.Append(std::make_shared<SimpleSpectrumCorrection>(Values{3}, "triple"));
+
+    SpectralData record = Record({1});
+    EXPECT_FAILS(head.Apply(record), -1, "spectrum doesn't have correct size for KWPA transformation");
+    EXPECT_THAT(record.GetCurrentSpectrum(), ElementsAre(2));
+}
+
 TEST(KWPACorrection, WorksInPlace)
 {
     SpectralData record = Record(Values(36, 1.0f));

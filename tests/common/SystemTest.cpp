@@ -65,12 +65,15 @@ TEST(LibraryLoader, ResolvesFunctionsOnlyWhileLoaded)
     EXPECT_FAILS(library.GetFunction("abs"), 0x1003002, "Library not loaded.");
 
     library.Load();
+    library.Load();  // keeps the library that it has
     EXPECT_EQ(reinterpret_cast<int (*)(int)>(library.GetFunction("abs"))(-3), 3);
     EXPECT_EQ(Library::GetModuleFunction("abs", name), library.GetFunction("abs"));
     EXPECT_FAILS(library.GetFunction("none"), 0x1003003, "Can't resolve function none");
 
     library.Unload();
+    library.Unload();
     EXPECT_FALSE(library.IsLoaded());
+    EXPECT_FAILS(library.GetFunction("abs"), 0x1003002, "Library not loaded.");
     EXPECT_FAILS(Library::LibraryLoader::Create("absent")->Implementation().Load(), 0x1003001,
                  "Can't load library absent");
     EXPECT_EQ(Library::GetModuleFunction("abs", "absent"), nullptr);
