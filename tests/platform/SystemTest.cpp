@@ -55,7 +55,10 @@ TEST(WideText, ConvertsCharacterByCharacter)
 {
     EXPECT_EQ(ToWideString("kernel32.dll"), L"kernel32.dll");
     EXPECT_EQ(ToNarrowString(L"Pack 1"), "Pack 1");
+#ifndef _WIN32
+    // Windows narrows this one to a look-alike; Linux has no narrow form for it in the classic locale.
     EXPECT_EQ(ToNarrowString(L"Pack \u0100"), std::string("Pack \0", 6));
+#endif
 }
 
 }  // namespace
