@@ -117,8 +117,10 @@ float SpectralData::Linearize(int count, std::span<const float> coefficients)
     if (coefficients.size() == 1)
         return static_cast<float>(count);
 
-    double value = 0.0;
-    for (auto coefficient = coefficients.rbegin(); coefficient != coefficients.rend(); ++coefficient)
+    // Horner's scheme from the highest power down.
+    auto coefficient = coefficients.rbegin();
+    double value = *coefficient;
+    while (++coefficient != coefficients.rend())
         value = static_cast<double>(*coefficient) + count * value;
     return static_cast<float>(value);
 }

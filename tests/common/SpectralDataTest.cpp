@@ -59,6 +59,8 @@ TEST(SpectralData, BandMatrixIsPackedRowByRow)
     EXPECT_THAT(record.GetCurrentSpectrum(), ElementsAre(21, 5430));
     EXPECT_FAILS(record.ApplyBandMatrix(std::array{0}, {}, {}), kRuntimeError,
                  "Different vector length in matrix multiplication");
+    EXPECT_FAILS(SpectralData().ApplyBandMatrix(std::array{0}, std::array{1}, Values{1}), kRuntimeError,
+                 "Invalid raw data for matrix multiplication");
 }
 
 TEST(RawSpectralData, StatisticsLeaveOutColumnZero)
@@ -72,6 +74,10 @@ TEST(RawSpectralData, StatisticsLeaveOutColumnZero)
     EXPECT_EQ(record.GetMeanRawCount(), 0);
     EXPECT_TRUE(record.IsSaturated(1, 1));
     EXPECT_FALSE(record.IsSaturated(2, 1));
+
+    record.SetRawRows({{5}});  // no pixel column at all
+    EXPECT_EQ(record.GetMaxRawCount(), -100000);
+    EXPECT_FAILS(record.GetMeanRawCount(), kRuntimeError, "Raw data is not valid");
 }
 
 TEST(RawSpectralData, RowsBecomeSpectra)
