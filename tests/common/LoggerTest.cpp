@@ -105,8 +105,9 @@ TEST_F(LogFiles, GoIntoTheWorkingFolderOnceItExists)
     EXPECT_FAILS(logger.OpenType(LogfileType{20}), 20105, "unexpected type of Logfile");
 }
 
-TEST_F(LogFiles, NothingIsWrittenOnceTheOptionStoreIsGone)
+TEST_F(LogFiles, NeedAStoreThatLivesAndHoldsTheLevel)
 {
+    EXPECT_FAILS(logger.Write(LogfileType::Exceptions, "x"), -1, "id 24050 doesn't exist");
     SetLevel(17);
     options.reset();
     EXPECT_THAT(FilesAfterWritingEveryType(), testing::IsEmpty());
