@@ -4,6 +4,7 @@
 #include "virtual-instrument/sheets/Flaws.h"
 
 #include <algorithm>
+#include <regex>
 
 namespace {
 
@@ -215,6 +216,13 @@ const WrongSheet kWrongSheets[] = {
 
 class WrongSheets : public testing::TestWithParam<WrongSheet> {};
 
+// The failures that turn the status lamp red: those that the person at the instrument can do something about.
+bool IsForTheUser(int code)
+{
+    constexpr int kRedLampCodes[] = {16000, 18000, 24000, 24001, 25000, 26000, 27000, 28000, 28001};
+    return std::ranges::count(kRedLampCodes, code) > 0;
+}
+
 TEST_P(WrongSheets, GiveAnErrorAndNoNumber)
 {
     Library library;
@@ -226,6 +234,7 @@ TEST_P(WrongSheets, GiveAnErrorAndNoNumber)
     EXPECT_THAT(LastError(), Is(GetParam().code));
     EXPECT_EQ(TryToRead(0), VORA_ERROR_NO_RESULT);
     EXPECT_TRUE(library->GetState().IsParked());
+    EXPECT_EQ(std::ranges::count(library->Commands(), "L r 00"), IsForTheUser(GetParam().code) ? 1 : 0);
 
     const PrintedChart sound = PrintChart({.rows = 1, .columns = 4});
     ASSERT_TRUE(library.Measure(sound));
@@ -262,6 +271,61 @@ TEST(PulledSheet, GivesAnErrorOrHadBeenMeasured)
         library->PullSheet();
     }
     EXPECT_GT(errors, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ExceptionLog, TellsWhereAndWhenThePreScanFailed)
+{
+    // The numbers of the date and the time have no leading zeros.
+    const std::regex entry("\n-{40}\nTriggerPreScan \\(Error from % date:\\t[1-9]\\d?\\.[1-9]\\d?\\.20\\d\\d"
+                           "\\t(0|[1-9]\\d?):(0|[1-9]\\d?):(0|[1-9]\\d?)\\n\\):\\n");
+
+    for (const std::string level : {"0", "1"}) {
+        ScratchFolder folder;
+        Library library;
+        Define(PrintChart({.rows = 2, .columns = 8}).definition);
+        SetOption("LoggingLevel", level);
+        ASSERT_TRUE(library.Feed(BlankSheet()));
+        EXPECT_EQ(VORA_TriggerPreScan(), VORA_ERROR_CHART);
+        const Failure failure = LastError();
+        ASSERT_THAT(failure, Is(24000));
+
+        const std::string log = ReadText("Log_Exceptions.txt");
+        std::smatch found;
+        if (level == "0") {
+            EXPECT_EQ(log, "");
+        } else {
+            ASSERT_TRUE(std::regex_search(log, found, entry)) << log;
+            EXPECT_EQ(found.suffix().str(), failure.text + "\nErrorCode = 24000");
+        }
+
+        // The chart has ended, with the lamp red and the head parked.
+        EXPECT_THAT(library->Commands(), testing::Contains("L r 00"));
+        EXPECT_TRUE(library->GetState().IsParked());
+        EXPECT_EQ(VORA_TriggerMeasurement(1), VORA_ERROR_CHART);
+        EXPECT_THAT(LastError(), Is(16000));
+    }
+}
+
+// An instrument that has gone by the time a flow cleans up is not what the caller is told about.
+TEST(CleanUp, KeepsTheFlowsOwnFailureWhenTheHeadCannotGoHome)
+{
+    Library library;
+    PrintedChart chart = PrintChart({.rows = 5, .columns = 16});
+    EraseMark(chart, 3, Side::Right);
+    ASSERT_TRUE(library.PreScan(chart));
+    library->Inject(Fault::Unplug(), Moment::Command("L r"));
+    EXPECT_EQ(VORA_TriggerMeasurement(1), VORA_ERROR_CHART);
+    EXPECT_THAT(LastError(), Is(26000));
+    EXPECT_EQ(library->UnplugCount(), 1u);
+
+    library->PlugIn();
+    const PrintedChart sound = PrintChart({.rows = 1, .columns = 4});
+    ASSERT_TRUE(library.Measure(sound));
+    EXPECT_TRUE(MatchesPrint(sound));
 }
 
 }  // namespace

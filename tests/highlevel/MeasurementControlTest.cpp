@@ -116,13 +116,29 @@ TEST(DeviceOptions, AreCheckedAgainstTheInstrumentAndEachOther)
         {0, {{{Id::ChartType, 50}, {Id::NumberOfGraybars, 0}}, 20300, "unexpected number of graybars"}},
         {0, {{{Id::NumberOfRows, 3.0f}}, 12000, "the value does not fit the type of option 24003"}},
         {0,
+         {{{Id::NumberOfColumns, ConfigurationValue(std::vector<std::uint32_t>{})}},
+          12000,
+          "the value does not fit the type of option 24004"}},
+        {0,
+         {{{Id::PatchSizeX, ConfigurationValue(std::vector<std::uint32_t>{7})}},
+          12000,
+          "the value does not fit the type of option 24009"}},
+        {0,
          {{{Id::SerialNumber, ConfigurationValue(std::vector<float>{})}},
           12000,
           "the value does not fit the type of option 24031"}},
     };
-    for (const auto& test : cases) {
-        Control control(test.first);
-        EXPECT_FAILS(control.Set(test.second.changes), test.second.code, test.second.text);
+    for (const auto& [device, test] : cases) {
+        Control control(device);
+        const OptionId refused = test.changes.back().first;
+        const ConfigurationValue before = control.gridhawk.GetOption(refused);
+        EXPECT_FAILS(control.Set(test.changes), test.code, test.text);
+        if (test.code != TestSupport::Failure::kNothingThrown) {
+            const ConfigurationValue& after = control.gridhawk.GetOption(refused);
+            EXPECT_EQ(after.GetType(), before.GetType()) << "option " << static_cast<int>(refused);
+            EXPECT_EQ(after.GetInts(), before.GetInts()) << "option " << static_cast<int>(refused);
+            EXPECT_EQ(after.GetFloats(), before.GetFloats()) << "option " << static_cast<int>(refused);
+        }
     }
 }
 
