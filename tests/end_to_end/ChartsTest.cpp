@@ -128,6 +128,7 @@ TEST(ChartRows, KwpaCorrectionFollowsItsTable)
         DeviationFromPrint(chart, "M2", [](const Ink& ink) { return WithKwpa(TrueSpectrum(ink)); });
     EXPECT_LE(corrected.meanDeltaE, 0.1);
     EXPECT_LE(corrected.worstDeltaE, 0.3);
+    std::cout << "KWPA: mean dE2000 " << corrected.meanDeltaE << ", worst " << corrected.worstDeltaE << "\n";
     EXPECT_FALSE(MatchesPrint(chart)) << "the correction is too small to be seen by this test";
 }
 

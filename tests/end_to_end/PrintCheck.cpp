@@ -2,10 +2,10 @@
 
 #include "colour/ColorCalculator.h"
 #include "colour/spaces/ColorDifferences.h"
-#include "common/KWPATable.h"
 #include "virtual-instrument/Truth.h"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 
 namespace TestSupport {
@@ -20,6 +20,50 @@ constexpr double kLargestDeltaE = 0.3;
 // Below 430 nm the library can only estimate the fluorescence.
 constexpr int kFirstMeasuredUvBand = 5;
 constexpr double kLargestUvBandError = 0.015;
+
+// The published KWPA weighting: per band, the first of four neighbouring bands and their weights.
+struct KwpaRow {
+    std::size_t first;
+    std::array<double, 4> weights;
+};
+constexpr KwpaRow kKwpaTable[] = {
+    {0, {0.82298738, 0.274398, -0.13001062, 0.02840025}},
+    {0, {-0.028378875, 0.936738, 0.10410813, -0.01644225}},
+    {1, {-0.028386, 0.93697312, 0.10413425, -0.016446375}},
+    {2, {-0.028393125, 0.93720825, 0.10416038, -0.0164505}},
+    {3, {-0.02840025, 0.93744337, 0.1041865, -0.016454625}},
+    {4, {-0.028407375, 0.9376785, 0.10421263, -0.01645875}},
+    {5, {-0.0284145, 0.93791362, 0.10423875, -0.016462875}},
+    {6, {-0.028421625, 0.93814875, 0.10426488, -0.016467}},
+    {7, {-0.02842875, 0.93838387, 0.104291, -0.016471125}},
+    {8, {-0.028435875, 0.938619, 0.10431713, -0.01647525}},
+    {9, {-0.028443, 0.93885412, 0.10434325, -0.016479375}},
+    {10, {-0.028450125, 0.93908925, 0.10436938, -0.0164835}},
+    {11, {-0.02845725, 0.93932437, 0.1043955, -0.016487625}},
+    {12, {-0.028464375, 0.9395595, 0.10442163, -0.01649175}},
+    {13, {-0.0284715, 0.93979462, 0.10444775, -0.016495875}},
+    {14, {-0.028478625, 0.94002975, 0.10447388, -0.0165}},
+    {15, {-0.02848575, 0.94026487, 0.1045, -0.016504125}},
+    {16, {-0.028492875, 0.9405, 0.10452613, -0.01650825}},
+    {17, {-0.0285, 0.94073513, 0.10455225, -0.016512375}},
+    {18, {-0.028507125, 0.94097025, 0.10457838, -0.0165165}},
+    {19, {-0.02851425, 0.94120537, 0.1046045, -0.016520625}},
+    {20, {-0.028521375, 0.9414405, 0.10463063, -0.01652475}},
+    {21, {-0.0285285, 0.94167562, 0.10465675, -0.016528875}},
+    {22, {-0.028535625, 0.94191075, 0.10468287, -0.016533}},
+    {23, {-0.02854275, 0.94214587, 0.104709, -0.016537125}},
+    {24, {-0.028549875, 0.942381, 0.10473513, -0.01654125}},
+    {25, {-0.028557, 0.94261613, 0.10476125, -0.016545375}},
+    {26, {-0.028564125, 0.94285125, 0.10478738, -0.0165495}},
+    {27, {-0.02857125, 0.94308637, 0.1048135, -0.016553625}},
+    {28, {-0.028578375, 0.9433215, 0.10483963, -0.01655775}},
+    {29, {-0.0285855, 0.94355662, 0.10486575, -0.016561875}},
+    {30, {-0.028592625, 0.94379175, 0.10489188, -0.016566}},
+    {31, {-0.02859975, 0.94402687, 0.104918, -0.016570125}},
+    {32, {-0.028606875, 0.944262, 0.10494413, -0.01657425}},
+    {32, {0.016561875, -0.094878, 1.0439179, 0.03867325}},
+    {32, {-0.038644375, 0.171182, -0.32688338, 1.1988708}},
+};
 
 // The colour library is only the yardstick here; its own tests compare it with published figures.
 double DeltaE(const Bands& first, const Bands& second)
@@ -90,11 +134,12 @@ std::int32_t TryToRead(int row, const std::string& condition)
     return VORA_GetSpectrum(spectrum, row, 0);
 }
 
+// In place: each band reads the bands below it already corrected.
 Bands WithKwpa(const Bands& spectrum)
 {
     Bands corrected = spectrum;
     for (std::size_t band = 0; band < corrected.size(); ++band) {
-        const auto& [first, weights] = Orvandel::DeviceDriver::Generic::Calculation::kKWPATable[band];
+        const auto& [first, weights] = kKwpaTable[band];
         corrected[band] = std::inner_product(weights.begin(), weights.end(), corrected.begin() + first, 0.0);
     }
     return corrected;
