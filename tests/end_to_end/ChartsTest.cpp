@@ -92,6 +92,19 @@ TEST_P(Charts, GiveThePrintedColours)
 
 INSTANTIATE_TEST_SUITE_P(, Charts, testing::ValuesIn(kCases), testing::PrintToStringParamName());
 
+// The barcode does not tell the sheet's width: it counts as the widest that a chart definition may have.
+TEST(ChartRows, SelfDescribingChartIsAsWideAsADefinitionMayBe)
+{
+    for (const auto& [options, width] : {std::pair{kPlain, 230.0f}, {kPlain | Option::kWide, 330.0f}}) {
+        Library library({.options = static_cast<std::uint16_t>(options)});
+        const PrintedChart chart = PrintChart({.kind = ChartKind::SelfDescribing, .rows = 2, .columns = 20});
+        ASSERT_TRUE(library.PreScan(chart, {.skew = 0.01}));
+        EXPECT_EQ(std::stof(GetOption("ChartSizeX")), width);
+        ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(1)));
+        EXPECT_TRUE(MatchesPrint(chart));
+    }
+}
+
 TEST(ChartRows, RectangularMarksAndTheCentroidSearchServeAsWell)
 {
     Library library;
