@@ -186,6 +186,33 @@ TEST(MeasurementControl, SaysWhatIsNotThere)
     EXPECT_FAILS(Accumulator().Mean(), 11000, "Division durch Null!");
 }
 
+// The pre-scan keeps the reverse scan of row 0 as line 1, so a chart of one row has that line too.
+TEST(ChartRecognizer, HoldsALineForEveryRowAndLine1)
+{
+    Control control;
+    control.Set({{Id::NumberOfColumns, 28}, {Id::NumberOfRows, 1}});
+    ConfigurationData store;
+    for (int id = 24000; id <= 25002; ++id) {
+        if (control.gridhawk.IsIntegerOption(OptionId(id)) || control.gridhawk.IsFloatOption(OptionId(id)))
+            BestEffort([&] { store.Set(OptionId(id), control.gridhawk.GetOption(OptionId(id))); });
+    }
+
+    ChartRecognizer recognizer;
+    recognizer.Init(&store);
+    EXPECT_NO_THROW(recognizer.GetChartLine(0));
+    EXPECT_NO_THROW(recognizer.GetChartLine(1));
+    EXPECT_FAILS(recognizer.GetChartLine(2), 20001,
+                 "unexpected number of chart lines (2) - 1 lines are declared !\n");
+    recognizer.Reset();
+    EXPECT_FAILS(recognizer.GetChartLine(0), 20001);
+
+    // An edge-to-edge chart has two rows of patches, whatever was defined.
+    store.Set(OptionId::ChartType, ChartType::EdgeToEdgeScan);
+    store.Set(OptionId::NumberOfRows, 7);
+    recognizer.Init(&store);
+    EXPECT_EQ(store.GetInt(OptionId::NumberOfRows), 2);
+}
+
 TEST(ChartRecognizer, RefusesArgumentsThatNameNothing)
 {
     ChartRecognizer recognizer;
