@@ -142,6 +142,33 @@ TEST(DeviceOptions, AreCheckedAgainstTheInstrumentAndEachOther)
     }
 }
 
+TEST(DeviceFacts, AreCopiedFromTheCalibrationData)
+{
+    struct Facts {
+        std::uint16_t options;
+        int physicalFilter;
+        float maxChartWidth;
+        int m1, kwpaOff, m0;
+    };
+    for (const Facts& facts : {Facts{0, 2, 246.45f, 0, 0, 0},
+                               {Option::kWide | Option::kKwpaOff, 2, 349.2f, 0, 64, 0},
+                               {Option::kUvLamp, 1, 246.45f, 0, 0, 1},
+                               {Option::kFullUv | Option::kWide, 1, 349.2f, 32, 0, 1}}) {
+        Control control(facts.options);
+        const auto integer = [&](Id id) { return static_cast<int>(control.gridhawk.GetOption(id).GetInt()); };
+        EXPECT_EQ(integer(Id::PhysicalFilter), facts.physicalFilter) << facts.options;
+        EXPECT_EQ(control.gridhawk.GetOption(Id::MaxChartSizeX).GetFloat(), facts.maxChartWidth)
+            << facts.options;
+        EXPECT_EQ(integer(Id::M1Supported), facts.m1) << facts.options;
+        EXPECT_EQ(integer(Id::KWPADisabledByDevice), facts.kwpaOff) << facts.options;
+        EXPECT_EQ(integer(Id::M0Supported), facts.m0) << facts.options;
+        EXPECT_EQ(integer(Id::SerialNumber), 4711);
+        EXPECT_EQ(integer(Id::WhiteTileID), 815);
+        EXPECT_EQ(integer(Id::CalibrationDate), 202403);  // the instrument says 2403
+        EXPECT_EQ(control.gridhawk.GetFirmwareVersion(), "v01.02");
+    }
+}
+
 TEST(PaperDetection, AvoidsThePlacesWhereItIsBlind)
 {
     struct Place {
