@@ -4,6 +4,7 @@
 #include "virtual-instrument/backend/Bench.h"
 
 #include <cmath>
+#include <set>
 
 namespace Orvandel::DeviceDriver::TOLM::HighLevel {
 namespace {
@@ -139,6 +140,21 @@ TEST(DeviceOptions, AreCheckedAgainstTheInstrumentAndEachOther)
             EXPECT_EQ(after.GetInts(), before.GetInts()) << "option " << static_cast<int>(refused);
             EXPECT_EQ(after.GetFloats(), before.GetFloats()) << "option " << static_cast<int>(refused);
         }
+    }
+}
+
+// Only these can be parsed from a text, and so set from outside; the instrument's facts are read-only.
+TEST(DeviceOptions, HaveTheirKinds)
+{
+    const std::set<int> integers = {24000, 24003, 24004, 24030, 24043, 24044,
+                                    24050, 24051, 24060, 24061, 24062, 25002};
+    const std::set<int> floats = {24001, 24002, 24005, 24006, 24007, 24008, 24009, 24010,
+                                  24020, 24021, 24022, 24023, 24024, 24025, 24026, 24027,
+                                  24028, 24034, 24040, 24041, 24042, 25000, 25001};
+    Control control;
+    for (int id = 23990; id <= 25010; ++id) {
+        EXPECT_EQ(control.gridhawk.IsIntegerOption(OptionId(id)), integers.contains(id)) << id;
+        EXPECT_EQ(control.gridhawk.IsFloatOption(OptionId(id)), floats.contains(id)) << id;
     }
 }
 
