@@ -106,11 +106,18 @@ Chart::MarkPrediction Gridhawk::GetVertRefPosPrediction(int row)
         return {};
     }
 
-    if (recognizer.GetChartLine(row).kind == Chart::LineKind::Extra) {
+    // Row 0 lies below the start bar. Each mark is expected below the bar's end on its own side: on a wide,
+    // skewed sheet the two ends differ by more than the mark search allows.
+    const Chart::ChartZeile& line = recognizer.GetChartLine(row);
+    if (line.kind == Chart::LineKind::Extra) {
         const Chart::PrescanZeile& bar = recognizer.GetPrescanStep(kStepAlongBar);
         const float distance = Length(OptionId::DistToFirstLineY);
-        return {VertRefPos{VertRefPos::kNoPrediction, distance + bar.firstEdge.machine.y},
-                VertRefPos{VertRefPos::kNoPrediction, distance + bar.secondEdge.machine.y}};
+        const VertRefPos left{VertRefPos::kNoPrediction, distance + bar.firstEdge.machine.y};
+        const VertRefPos right{VertRefPos::kNoPrediction, distance + bar.secondEdge.machine.y};
+        // The marks are searched in the order in which the scan meets them.
+        if (line.direction == ScanDirection::Forward)
+            return {left, right};
+        return {right, left};
     }
 
     // Row 0 was scanned by the pre-scan, and an edge-to-edge chart scans its one row twice.
