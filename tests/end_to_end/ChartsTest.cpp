@@ -1,5 +1,6 @@
 // Sound charts on a sound instrument, through the exported functions.
 #include "end_to_end/PrintCheck.h"
+#include "virtual-instrument/sheets/DemoSheet.h"
 
 #include <iostream>
 
@@ -112,6 +113,27 @@ TEST(ChartRows, SelfDescribingChartIsAsWideAsADefinitionMayBe)
         ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(1)));
         EXPECT_TRUE(MatchesPrint(chart));
     }
+}
+
+// What a new user measures first: the sheet that the operator feeds whenever the instrument waits for one.
+TEST(DemoSheet, NeedsNoDefinitionAndGivesItsPrintedColours)
+{
+    Library library;
+    library->SetOperator(DemoSheet);
+    SetOption("ChartType", "41");
+    SetOption("MeasurementFlow", "1");
+    std::int32_t inserted = VORA_NO_CHART;
+    for (int wait = 0; wait < 3 && inserted == VORA_NO_CHART; ++wait)
+        inserted = VORA_IsChartInserted();
+    ASSERT_EQ(inserted, VORA_OK);
+    ASSERT_TRUE(Succeeds(VORA_TriggerPreScan()));
+    ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(1)));
+
+    const PrintedChart demo = DemoChart();
+    EXPECT_GE(demo.layout.rows, 8);
+    EXPECT_GE(demo.layout.columns, 16);
+    EXPECT_STREQ(VORA_GetBarcodeText(), "VORA DEMO");
+    EXPECT_TRUE(MatchesPrintWithUv(demo));
 }
 
 TEST(ChartRows, RectangularMarksAndTheCentroidSearchServeAsWell)
