@@ -93,6 +93,8 @@ TEST_F(Retries, FourthFailureEndsTheChart)
 
     EXPECT_EQ(library->FaultCount(), 4u);
     EXPECT_TRUE(library->GetState().IsParked());
+    EXPECT_THAT(library->Commands(), testing::Not(testing::Contains("L r 00")))
+        << "nothing for the user to do";
     EXPECT_FALSE(library->GetState().sheetPresent);
     EXPECT_EQ(CountOf(ReadText("Log_Exceptions.txt"), "\n----------------------------------------\nRetry"),
               3);
