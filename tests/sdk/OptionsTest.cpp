@@ -132,6 +132,7 @@ TEST(Options, ValuesReadBackInTheClassicNotation)
         {"NumberOfRows", "+1234", "NumberOfRows", "1234"},
         {"NumberOfRows", "-1", "NumberOfRows", "4294967295"},
         {"24029", "13", "24029", "12"},  // takes no value, and says nothing
+        {"24029", "1 2", "24029", "12"},
         {"IlluminationCondition", "X1", "IlluminationCondition", "M1"},
         {"IlluminationCondition", "M0", "IlluminationMode", "1"},
         {"IlluminationCondition", "M1", "IlluminationMode", "0"},

@@ -85,6 +85,10 @@ TEST(Results, ReadingOutsideTheChartFails)
     EXPECT_THAT(Reading("M3", 0, 0), Is(12000, "Unknown illumination mode/condition"));
     EXPECT_EQ(VORA_GetNumberOfSamples(0), 0);
     EXPECT_THAT(LastError(), Is(12000, "Unknown measure mode"));
+    SetOption("ChartType", "50");
+    EXPECT_EQ(VORA_GetNumberOfSamples(0), 0);
+    EXPECT_THAT(LastError(), IsOutOfRange("0")) << "only an edge-to-edge chart has positions";
+    SetOption("ChartType", "0");
 
     EXPECT_NE(VORA_TriggerPreScan(), 0);
     EXPECT_THAT(Reading("M2", 0, 0), IsOutOfRange("0")) << "the old chart must not pass for the new one";
@@ -202,6 +206,11 @@ TEST(Results, EachConditionHasItsListAndCollectingAsksTheInstrumentNothing)
     EXPECT_NEAR(ReadSpectrum(1, 3, "M2")[kGlowBand], TrueSpectrum(paper)[kGlowBand], 0.01);
     EXPECT_NEAR(ReadSpectrum(1, 3, "M0")[kGlowBand], TrueSpectrumM0(paper)[kGlowBand], 0.01);
     EXPECT_NEAR(ReadSpectrum(1, 3, "M1")[kGlowBand], TrueSpectrumM1(paper)[kGlowBand], 0.01);
+
+    // The pre-scan of the next chart, here of the same sheet, leaves no row under any condition.
+    ASSERT_TRUE(Succeeds(VORA_TriggerPreScan()));
+    for (const char* condition : {"M2", "M0", "M1"})
+        EXPECT_THAT(Reading(condition, 0, 0), IsOutOfRange("0")) << condition;
 }
 
 TEST(Results, PositionsBypassTheCorrectionAndEndWithTheirChart)
@@ -231,7 +240,7 @@ TEST(Results, PositionsBypassTheCorrectionAndEndWithTheirChart)
 TEST(Results, StripReplacesTheOneBefore)
 {
     Library library;
-    for (const int type : {24, 10}) {
+    for (const int type : {24, 10, 24}) {
         const ControlStrip strip = PrintControlStrip(type);
         Define(strip.definition);
         ASSERT_TRUE(library.Feed(strip.sheet));
@@ -239,6 +248,12 @@ TEST(Results, StripReplacesTheOneBefore)
         EXPECT_THAT(ReadSpectrum(0, 0), IsSpectrum(TrueSpectrum(strip.fields[0].ink)));
         EXPECT_THAT(Reading("M2", 5, 0), IsOutOfRange("5"));
     }
+
+    // A strip that matches nothing replaces nothing.
+    const ControlStrip kept = PrintControlStrip(24);
+    ASSERT_TRUE(library.Feed(BlankControlStrip(24).sheet));
+    EXPECT_EQ(VORA_TriggerMeasurement(1), VORA_ERROR_CHART);
+    EXPECT_THAT(ReadSpectrum(0, 0), IsSpectrum(TrueSpectrum(kept.fields[0].ink)));
 }
 
 TEST(BinaryData, IsNotReadPastItsEnd)
