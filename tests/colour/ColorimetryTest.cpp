@@ -62,6 +62,32 @@ TEST_F(Weights, WhitePointsAreThoseOfTheCie)
     EXPECT_THAT(GetWhitePointXYZ(With({{kIllumination, "A"}})), Near({109.850f, 100, 35.585f}, 0.0005f));
 }
 
+TEST_F(Weights, EndBandsAlsoTakeTheLightBeyondTheMeasuredRange)
+{
+    // The weights of single bands, worked out apart from the library from the CIE's tables. Those of 380 nm
+    // and 730 nm include what the observer sees from 360 nm, and up to 780 nm.
+    const struct {
+        const char* illumination;
+        const char* observer;
+        int wavelengthNm;
+        std::vector<float> xyz;
+    } cases[] = {
+        {"D65", "TwoDegree", 380, {0.007888f, 0.000230f, 0.037084f}},
+        {"D65", "TwoDegree", 550, {4.250445f, 9.751862f, 0.085586f}},
+        {"D65", "TwoDegree", 730, {0.017520f, 0.006327f, 0}},
+        {"A", "TenDegree", 380, {-0.000080f, -0.000008f, -0.000374f}},
+        {"A", "TenDegree", 550, {4.336015f, 8.114239f, 0.031667f}},
+        {"A", "TenDegree", 730, {0.038943f, 0.015227f, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.illumination << " " << c.observer << " " << c.wavelengthNm);
+        const auto conditions =
+            With({{kIllumination, c.illumination}, {kObserver, c.observer}, {kColorSpace, "CIEXYZ"}});
+        EXPECT_THAT(GetVector(Except(Flat(0), c.wavelengthNm, 1), conditions).GetTriple(),
+                    Near(c.xyz, 2e-5f));
+    }
+}
+
 TEST_F(Weights, EmissionIsWeighedInLumensAndIgnoresTheWhiteBase)
 {
     const auto conditions =

@@ -43,17 +43,30 @@ OVMeasureConditions Mode(const char* mode, const char* whiteBase = "Absolute", c
 
 TEST_F(Densities, EveryStandardReadsAGreyTrulyAndPeaksWhereItShould)
 {
-    const std::pair<const char*, std::array<int, 4>> peaksNm[] = {
-        {"DIN", {570, 620, 530, 430}},   {"DINNB", {570, 620, 530, 430}}, {"ANSIA", {570, 620, 530, 440}},
-        {"ANSIE", {570, 600, 530, 440}}, {"ANSII", {570, 620, 530, 430}}, {"ANSIT", {570, 600, 530, 460}},
-        {"SPI", {570, 620, 540, 430}},
+    // The densities of the rising curve were worked out apart from the library, from the weights as the
+    // standards list them, so that a weight in the wrong band or with a wrong digit shows.
+    const OVSpectrum rising = Curve(0.02, 0.1, 0.8);
+    const struct {
+        const char* standard;
+        std::array<int, 4> peakNm;
+        std::array<float, 4> risingDensity;
+    } cases[] = {
+        {"DIN", {570, 620, 530, 430}, {0.485420f, 0.331560f, 0.675471f, 1.284531f}},
+        {"DINNB", {570, 620, 530, 430}, {0.485420f, 0.332795f, 0.678203f, 1.295744f}},
+        {"ANSIA", {570, 620, 530, 440}, {0.485420f, 0.306509f, 0.652271f, 1.180449f}},
+        {"ANSIE", {570, 600, 530, 440}, {0.485420f, 0.363586f, 0.658713f, 1.180331f}},
+        {"ANSII", {570, 620, 530, 430}, {0.485420f, 0.316856f, 0.655036f, 1.294825f}},
+        {"ANSIT", {570, 600, 530, 460}, {0.485420f, 0.363586f, 0.658712f, 1.049908f}},
+        {"SPI", {570, 620, 540, 430}, {0.485420f, 0.317920f, 0.649519f, 1.269575f}},
     };
-    for (const auto& [standard, peakNm] : peaksNm) {
+    for (const auto& [standard, peakNm, risingDensity] : cases) {
         const DensityChannels channels(TextToDensityStandard(standard));
         for (const Channel channel : kChannels) {
             const std::string name = DensityFilterModeToText(channel);
             SCOPED_TRACE(standard + (" " + name));
-            EXPECT_NEAR(GetDensity(Flat(0.1), Mode(name.c_str(), "Absolute", standard)), 1, 2e-6f);
+            const auto conditions = Mode(name.c_str(), "Absolute", standard);
+            EXPECT_NEAR(GetDensity(Flat(0.1), conditions), 1, 2e-6f);
+            EXPECT_NEAR(GetDensity(rising, conditions), risingDensity[IndexOf(channel)], 3e-6f);
             int peak = 0;
             for (int band = 0; band < kBandCount; ++band)
                 peak = channels[channel][band] > channels[channel][peak] ? band : peak;
