@@ -98,6 +98,68 @@ TEST(CalibrationLimits, EachFieldIsHeldToItsLimits)
     }
 }
 
+// A record that breaks every limit names the first of them; mended one by one, it names each in turn.
+TEST(CalibrationLimits, TheFirstBrokenLimitIsReported)
+{
+    struct Step {
+        std::string text;
+        std::function<void(CalibrationRecord&)> spoil, mend;
+    };
+#define STEP(text, field, bad, good)                                                                         \
+    Step                                                                                                     \
+    {                                                                                                        \
+        text, [](CalibrationRecord& record) { record.field = bad; },                                         \
+            [](CalibrationRecord& record) { record.field = good; }                                           \
+    }
+    std::vector<Step> steps = {
+        STEP("undefined option code \r\n ", OptionCode, 0xFFFF, 0x31),
+        STEP(kOutOfLimit + "maxUsefulADCvalue", maxUsefulADCvalue, 10'000, 50'000),
+        STEP(kOutOfLimit + "linCorrQ", linCorrQ, 1e-5f, 0),
+        STEP(kOutOfLimit + "linCorrC", linCorrC, 1e-10f, 0),
+        STEP("calib data microstep X out of limit \r\n", MotorParam.microstepXMm, 0.1f, 0.077f),
+        STEP("SPM offset X out of limit \r\n", SpmOffset.x, 20, 11.84f),
+        STEP("SPM offset Y out of limit \r\n", SpmOffset.y, 5, 0),
+        STEP("calib data microstep Y out of limit \r\n", MotorParam.microstepYMm, 0.05f, 0.027f),
+        STEP("calib data microstep X out of limit \r\n", MotorParam.hysteresisXMm, 1, 0),
+        STEP("calib data microstep Y out of limit \r\n", MotorParam.hysteresisYMm, 1, 0),
+    };
+    for (int k = 0; k < 6; ++k) {
+        steps.push_back({"calib data paperDet. level out of limit \r\n",
+                         [k](CalibrationRecord& record) { record.PaperDet.levels[k] = 0; },
+                         [k](CalibrationRecord& record) { record.PaperDet.levels[k] = 0.5f; }});
+        steps.push_back({"calib data paperDet. refpixel out of limit \r\n",
+                         [k](CalibrationRecord& record) { record.PaperDet.diodes[k] = 102; },
+                         [k](CalibrationRecord& record) { record.PaperDet.diodes[k] = 50; }});
+    }
+    const Step remissionAndUv[] = {
+        STEP(kOutOfLimit + "nbr10nmCalCoeff", NbrCalCoeff, 9, 16),
+        STEP(kOutOfLimit + "firstPix[ix]", FirstPix[0], 5, 115),
+        STEP(kOutOfLimit + "checksum 10nm calMat", CalMat[0], 1, 0.0625f),
+        STEP(kOutOfLimit + "whiteRef", WhiteRef[0], 2, 0.9f),
+        // Mended far enough for the wide limit only, so that the narrow one fails further on.
+        STEP(kOutOfLimit + "sensitivity", SpectralSensitivity[0], 50, 500),
+        STEP(kOutOfLimit + "UV correction", UvCorrectionFactor[0], 4, 1),
+        STEP("UV-LED pwr out of limit \r\n", UvLedPower[0], 1000, 10'000),
+        STEP("UV-LED ref pwr out of limit \r\n", UvLedPower[1], 10'000, 600'000),
+        STEP(kOutOfLimit + "UV-D50 correction", UvCorrD50[0], 11, 1),
+        Step{kOutOfLimit + "spectral sensitivity", [](CalibrationRecord&) {},
+             [](CalibrationRecord& record) { record.SpectralSensitivity[0] = 5000; }},
+        STEP("first pix for emission calib data out of limit: \r\n", FirstPixEm[0], 5, 115),
+        STEP("Emission " + kOutOfLimit + "checksum 10nm calMat", CalMatEm[0], 1, 0.0625f),
+    };
+#undef STEP
+    steps.insert(steps.end(), std::begin(remissionAndUv), std::end(remissionAndUv));
+
+    CalibrationRecord record = SoundCalibration(0x31);
+    for (const Step& step : steps)
+        step.spoil(record);
+    for (const Step& step : steps) {
+        EXPECT_FAILS(FlashImage::CheckCalibLimits(record), 0, step.text);
+        step.mend(record);
+    }
+    EXPECT_NO_THROW(FlashImage::CheckCalibLimits(record));
+}
+
 class FlashLayout : public testing::Test {
 protected:
     CalibrationRecord Decoded() const
@@ -211,6 +273,62 @@ TEST(CalibrationFile, IsWrittenAndReadInOneFormatWhateverTheLocale)
     EXPECT_EQ(std::ranges::count(text, '\t'), 360);
 
     EXPECT_EQ(Read(text).SpmOffset, record.SpmOffset);
+}
+
+std::string Repeat(int count, const std::string& text)
+{
+    std::string all;
+    while (count-- > 0)
+        all += text;
+    return all;
+}
+
+TEST(CalibrationFile, HoldsTheSectionsOfTheOptionsThatTheInstrumentHas)
+{
+    const std::vector<std::string> always = {
+        "[SerialNbr]",  "[WhiteTileID]",         "[BornOnDate]", "[SensorType]", "[ChipNbr]",
+        "[OptionCode]", "[LinearityCorrection]", "[MotorParam]", "[SpmOffset]",  "[PaperDet]",
+        "[FirstPix]",   "[NbrCalCoeff]",         "[CalMat]",     "[WhiteRef]"};
+    const std::vector<std::string> uvLamp = {"[FirstPixEm]", "[CalMatEm]", "[SpectralSensitivity]",
+                                             "[UvCorrectionFactor]", "[UvLedPower]"};
+    const auto with = [](std::vector<std::string> names, const std::vector<std::string>& more) {
+        names.insert(names.end(), more.begin(), more.end());
+        return names;
+    };
+    const std::pair<std::uint32_t, std::vector<std::string>> cases[] = {
+        {0x00, always},
+        {0x70, always},
+        {0x01, with(always, uvLamp)},
+        {0x21, with(always, uvLamp)},
+        {0x11, with(with(always, uvLamp), {"[UvLedLambda]"})},
+        {0x31, with(with(always, uvLamp), {"[UvLedLambda]", "[UvCorrD50]"})},
+    };
+
+    const TestSupport::ScratchFolder folder;
+    for (const auto& [options, names] : cases) {
+        CalibFileWrite("calib.txt", SoundCalibration(options));
+        std::istringstream text(TestSupport::ReadText("calib.txt"));
+        std::vector<std::string> headers;
+        for (std::string line; std::getline(text, line);)
+            if (line.starts_with('['))
+                headers.push_back(line.substr(0, line.find(']') + 1));
+        EXPECT_EQ(headers, names) << options;
+    }
+
+    // The lists one value to a line and two empty lines after them; the short ones three line ends.
+    const std::string matrixRow = Repeat(16, "0.0625\t") + "\n";
+    std::string firstPixels;
+    for (int pixel = 115; pixel >= 10; pixel -= 3)
+        firstPixels += std::to_string(pixel) + "\n";
+    EXPECT_THAT(TestSupport::ReadText("calib.txt"),
+                EndsWith("[FirstPixEm] for UV measurement\n" + firstPixels + "\n\n" +
+                         "[CalMatEm]    10nm calibration matrix for UV measurement\n" +
+                         Repeat(36, matrixRow) + "\n\n" +
+                         "[SpectralSensitivity]  from 380 to 730 in 10nm steps, counts/mWs/m2/nm/sRad\n" +
+                         Repeat(36, "5000\n") + "\n\n" + "[UvCorrectionFactor]  for UV normalization\n" +
+                         Repeat(36, "1\n") + "\n\n" + "[UvLedPower]\n10000\n600000\n\n\n" +
+                         "[UvLedLambda]\n390\n\n\n" + "[UvCorrD50]  for UV-D50 normalization\n" +
+                         Repeat(36, "1\n") + "\n\n"));
 }
 
 TEST(CalibrationFile, TextFieldsTakeTheirLineWhole)
