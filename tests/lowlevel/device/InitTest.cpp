@@ -277,6 +277,11 @@ TEST_F(Initialised, PaperIsToldFromTheBacking)
     scanner.MoveAbsXyMm(29.9f, 0);
     EXPECT_FAILS(scanner.DetectPaper(), 12000, "x position out of range for paper detection \r\n");
 
+    // The nearest microstep to 30 mm lies just short of it.
+    scanner.MoveAbsXyMm(30, 0);
+    EXPECT_LT(scanner.GetXYPosMm().x, 30);
+    EXPECT_FALSE(scanner.DetectPaper());
+
     scanner.MoveAbsXyMm(30.1f, 0);
     EXPECT_FALSE(scanner.DetectPaper());
     EXPECT_EQ(bench->GetState().lamp, Lamp::Off);
