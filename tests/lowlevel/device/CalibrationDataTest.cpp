@@ -158,6 +158,12 @@ TEST(CalibrationLimits, TheFirstBrokenLimitIsReported)
         step.mend(record);
     }
     EXPECT_NO_THROW(FlashImage::CheckCalibLimits(record));
+
+    // Without the UV lamp none of its fields is looked at, the sensitivity included.
+    record.OptionCode = 0x30;
+    for (const Step& step : std::span(remissionAndUv).subspan(4))
+        step.spoil(record);
+    EXPECT_NO_THROW(FlashImage::CheckCalibLimits(record));
 }
 
 class FlashLayout : public testing::Test {
