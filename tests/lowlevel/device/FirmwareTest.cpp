@@ -51,7 +51,11 @@ TEST_F(FirmwareFile, FromAnIndependentToolArrivesByteForByte)
     for (const Firmware firmware : {Firmware::V00_03, Firmware::V01_02}) {
         Bench bench{Model{.firmware = firmware}};
         std::ranges::fill(bench->Memory(4), 0);
+        Time bootMode{}, erase{};
+        bench->Inject(Fault::Action([&] { bootMode = Bench::GetClock().Now(); }), Moment::Command("$"));
+        bench->Inject(Fault::Action([&] { erase = Bench::GetClock().Now(); }), Moment::Command("E 4"));
         image.FirmwareDownload(SREC_CAT_FILE);
+        EXPECT_GE(erase - bootMode, std::chrono::seconds(1)) << "the boot loader needs a second";
 
         EXPECT_TRUE(std::ranges::equal(bench->Memory(4), AreaWith({{0, 0x1234}, {0x7F05, 0x8000}})));
         EXPECT_FALSE(bench->GetState().bootMode);
