@@ -9,6 +9,7 @@
 #include "virtual-instrument/sheets/Inks.h"
 
 #include <cmath>
+#include <functional>
 
 namespace Orvandel::DeviceDriver::TOLM::LowLevel {
 namespace {
@@ -168,9 +169,14 @@ TEST(Init, OnlyACompletedOneAllowsScans)
 
     scanner.Init();
     const int current = bench->GetState().lampCurrent;
+    ScanSettings underUv = scanner.GetScanSettings();
+    underUv.lightSource = LightSource::Uv;
+    scanner.SetupScan(underUv);
     scanner.Park();
     EXPECT_FAILS(scan(), 16000, kNotInitialised);
     scanner.shortInit();
+    EXPECT_EQ(scanner.GetScanSettings().lightSource, LightSource::Normal);
+    EXPECT_EQ(bench->GetState().lamp, Lamp::White);
     EXPECT_EQ(bench->GetState().lampCurrent, current);
     scan();
 
@@ -264,6 +270,42 @@ TEST_F(Initialised, CalibrationsAroundAPairRecordTheirTimes)
                  "UV LED power calibration failed \r\nunexpected mode UV LED Calibration");
     EXPECT_FAILS(scanner.WhiteCalibration(CalibrationMode{2}), 14028,
                  "white calibration failed \r\nunexpected mode WhiteCalibration");
+}
+
+TEST_F(Initialised, EachCalibrationPutsItsOwnTextBeforeAFailedScan)
+{
+    const struct {
+        std::function<void()> calibrate;
+        int code;
+        std::string text;
+    } cases[] = {
+        {[&] { scanner.DarkCalibration(); }, 14028, "Dark calibration failed \r\n"},
+        {[&] { scanner.AdjustLedCurrent(); }, 14028, "adjust LED current failed \r\n"},
+        {[&] { scanner.AdjustLineSensor(); }, 14029, "adjust line sensor failed \r\n"},
+        {[&] { scanner.WhiteCalibration(CalibrationMode::Static); }, 14028, "white calibration failed \r\n"},
+        {[&] { scanner.UvLedCalibration(CalibrationMode::Static); }, 14028,
+         "UV LED power calibration failed \r\n"},
+    };
+    for (const auto& calibration : cases) {
+        bench->Inject(Fault::ErrorLine(), Moment::Command("S g"));
+        EXPECT_FAILS(calibration.calibrate(), calibration.code,
+                     StartsWith(calibration.text + "Scan failed \r\n"));
+    }
+}
+
+TEST_F(Initialised, LampStaysOnAfterACalibrationOnlyWhenTheSettingsSaySo)
+{
+    for (const bool keepLightOn : {false, true}) {
+        ScanSettings settings = scanner.GetScanSettings();
+        settings.keepLightOn = keepLightOn;
+        scanner.SetupScan(settings);
+        const Lamp expected = keepLightOn ? Lamp::White : Lamp::Off;
+
+        scanner.DarkCalibration();
+        EXPECT_EQ(bench->GetState().lamp, expected) << keepLightOn;
+        scanner.WhiteCalibration(CalibrationMode::Static);
+        EXPECT_EQ(bench->GetState().lamp, expected) << keepLightOn;
+    }
 }
 
 TEST_F(Initialised, ColourThatIsNotANumberIsNoCleanTile)
