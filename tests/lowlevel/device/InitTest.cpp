@@ -213,15 +213,19 @@ protected:
 TEST_F(Adjustment, LampCurrentFollowsTheModelOfTheLamp)
 {
     // Five times 49/46 of the light, each time cut down to a whole current: 6, 12, 18, 25, 32.
-    const std::pair<std::uint16_t, int> cases[] = {{47'000, 32}, {6000, 218}, {59'800, 0}};
+    // From current 0 the first pass asks for (105 * 49,000 / 10,000 - 105) / 1.12 = 365.6, which is too much.
+    const std::pair<std::uint16_t, int> cases[] = {{47'000, 32}, {11'000, 218}, {6000, 218}, {59'800, 0}};
     for (const auto& [peak, current] : cases) {
         Dictate(peak, 0, 5);
         scanner.AdjustLedCurrent();
         EXPECT_EQ(bench->GetState().lampCurrent, current) << peak;
     }
-    for (const std::uint16_t peak : {5999, 59'801}) {
+    const std::pair<std::uint16_t, std::string> failures[] = {{5999, "white calib: not enough light \r\n"},
+                                                              {59'801, "too much light \r\n"}};
+    for (const auto& [peak, text] : failures) {
         Dictate(peak, 0, 5);
-        EXPECT_FAILS(scanner.AdjustLedCurrent(), 14028, StartsWith("adjust LED current failed \r\n")) << peak;
+        EXPECT_FAILS(scanner.AdjustLedCurrent(), 14028, "adjust LED current failed \r\n" + text) << peak;
+        EXPECT_EQ(bench->GetState().statusLamp, StatusLamp::Red);
     }
 }
 
