@@ -398,5 +398,223 @@ TEST_F(UvEngine, DriftBeyondAFactorOfTwoIsRefused)
         EXPECT_FAILS(driftBy(ratio), 14028, drifted) << ratio;
 }
 
+// An uneven matrix of 10 coefficients to a band, a curved linearity, dark counts that differ from pixel to
+// pixel, and a lamp whose violet share phases the stray-light correction in part of the way. The expected
+// values were worked out from the formulas in single precision by a separate program, not by this one.
+class WorkedExample : public testing::Test {
+protected:
+    using Counts = std::function<int(int record, int pixel)>;
+
+    WorkedExample()
+    {
+        calibration.NbrCalCoeff = 10;
+        calibration.CalMat.fill(0);
+        calibration.CalMatEm.fill(0);
+        for (int band = 0; band < kBandCount; ++band) {
+            calibration.FirstPix[band] = 120 - 5 * band / 2 - band * band / 40;
+            calibration.FirstPixEm[band] = calibration.FirstPix[band] + 1;
+            for (int k = 0; k < 10; ++k) {
+                calibration.CalMat[band * 10 + k] =
+                    static_cast<float>((k + 1) * (10 - k) + band % 3 * (k % 4)) / 256;
+                calibration.CalMatEm[band * 10 + k] = static_cast<float>((k + 2) * (11 - k) + band % 5) / 128;
+            }
+            calibration.WhiteRef[band] = static_cast<float>(900 - 3 * band) / 1024;
+            calibration.SpectralSensitivity[band] = static_cast<float>(4000 + 50 * band);
+            calibration.UvCorrectionFactor[band] = static_cast<float>(64 + band) / 64;
+            calibration.UvCorrD50[band] = static_cast<float>(80 - band) / 64;
+        }
+        calibration.UvLedPower = {12'000, 480'000};
+        calibration.UvLedLambda = 395.5f;
+        calibration.linCorrQ = std::ldexp(1.0f, -19);
+        calibration.linCorrC = -std::ldexp(1.0f, -37);
+
+        engine.SetScanSettings({.samplePeriod = 9.952f, .strayLightCorrection = true});
+        engine.ComputePixelWavelengths();
+        engine.ComputeDarkReference(Records(8, Dark));  // its first two records would fail the check
+        engine.ComputeWhiteReference(Records(8, [](int s, int j) { return 830 + Lamp(s, j); }),
+                                     CalibrationMode::BeforePair);
+        engine.ComputeWhiteReference(Records(8, [](int s, int j) { return (830 + Lamp(s, j)) * 51 / 50; }),
+                                     CalibrationMode::AfterPair);
+    }
+
+    static int Dark(int record, int pixel) { return record < 2 ? 30 : 800 + (pixel * 37 + record * 11) % 61; }
+
+    // Nothing on the first pixels, little in the violet, and a little stray light on the last pixels.
+    static int Lamp(int record, int pixel)
+    {
+        if (pixel < 5)
+            return 0;
+        if (pixel <= 100)
+            return 25'000 + 150 * (pixel * 7 % 23) + 3 * record;
+        if (pixel <= 116)
+            return 4000 + 40 * (pixel % 5);
+        return 70 + record;
+    }
+
+    static std::vector<ScanRecord> Records(int count, const Counts& counts)
+    {
+        std::vector<ScanRecord> records(count);
+        for (int record = 0; record < count; ++record)
+            for (int pixel = 0; pixel < kPixelCount; ++pixel)
+                records[record].rawPixels[pixel] = static_cast<std::uint16_t>(counts(record, pixel));
+        return records;
+    }
+
+    // Five samples forward and four back, between references at 3.5 s and 11.25 s.
+    void NormalizePair(const Counts& counts, SpectraMode mode)
+    {
+        const ScanHeader header{.calibTime1 = 3.5f,
+                                .calibTime2 = 11.25f,
+                                .fwdStartTime = 4.25f,
+                                .fwdEndTime = 6.5f,
+                                .revStartTime = 7,
+                                .revEndTime = 10.75f,
+                                .samplesFwd = 5,
+                                .samplesRev = 4};
+        engine.NormalizeAllSpectr(Records(9, counts), samples, header, mode);
+    }
+
+    static auto Near(float expected) { return FloatNear(expected, std::abs(expected) * 2e-6f); }
+
+    SpectralEngine engine;
+    CalibrationRecord& calibration = engine.Calibration();
+    std::vector<SampleRecord> samples{9};
+};
+
+TEST_F(WorkedExample, WavelengthsOfAnUnevenMatrix)
+{
+    const std::pair<int, float> wavelengths[] = {{4, 0},
+                                                 {5, 736.299683f},
+                                                 {7, 731.298523f},
+                                                 {8, 728.797913f},
+                                                 {9, 726.291931f},
+                                                 {60, 593.760071f},
+                                                 {106, 451.707886f},
+                                                 {107, 448.481079f},
+                                                 {108, 445.254272f},
+                                                 {133, 364.584137f}};
+    for (const auto& [pixel, nm] : wavelengths)
+        EXPECT_THAT(engine.PixelWavelengths()[pixel], Near(nm)) << pixel;
+}
+
+TEST_F(WorkedExample, PairSamplesUnderTheNormalLamp)
+{
+    NormalizePair([](int i, int j) { return 830 + Lamp(0, j) * (40 + (j + 3 * i) % 37) / 100; },
+                  SpectraMode::Pair);
+
+    const struct {
+        int sample;
+        std::array<float, 4> bands;  // 380, 420, 550 and 730 nm
+        std::array<float, 5>
+            pixels;  // rows 0 and 1 of 114 (426 nm), rows 1 and 0 of 132 (368 nm), row 2 of 60
+        ColourTriple xyz;
+        ColourTriple lab;
+    } cases[] = {
+        {2,
+         {0.343116134f, 0.356250942f, 0.368580341f, 0.370191514f},
+         {2047.87585f, 0.484906048f, 0.561020434f, 42.8368111f, 3.67836947e-05f},
+         {41.5194435f, 42.213295f, 35.9894867f},
+         {71.0177307f, 2.49168277f, -1.63935423f}},
+        {7,
+         {0.515275836f, 0.510705292f, 0.483174384f, 0.451286077f},
+         {2677.39868f, 0.630655885f, 0.316484451f, 27.8347893f, 3.64114021e-05f},
+         {39.6179161f, 42.8030281f, 35.0485458f},
+         {71.4210815f, -5.10120392f, 0.389564037f}},
+    };
+    for (const auto& expected : cases) {
+        SCOPED_TRACE(expected.sample);
+        const SampleRecord& sample = samples[expected.sample];
+        const int bands[] = {BandAt(380), BandAt(420), BandAt(550), BandAt(730)};
+        for (std::size_t k = 0; k < std::size(bands); ++k)
+            EXPECT_THAT(sample.spectra[0][bands[k]], Near(expected.bands[k])) << bands[k];
+        const std::array pixels{sample.pixels[0][114], sample.pixels[1][114], sample.pixels[1][132],
+                                sample.pixels[0][132], sample.pixels[2][60]};
+        for (std::size_t k = 0; k < pixels.size(); ++k)
+            EXPECT_THAT(pixels[k], Near(expected.pixels[k])) << k;
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            EXPECT_THAT(sample.xyz[axis], Near(expected.xyz[axis])) << axis;
+            EXPECT_THAT(sample.lab[axis], Near(expected.lab[axis])) << axis;
+        }
+    }
+}
+
+TEST_F(WorkedExample, UvSamplesOfAPair)
+{
+    // About 200 counts above dark, and more on pixels 116 to 120, where the calibration of 0x31 finds the
+    // lamp.
+    const Counts glow = [](int i, int j) {
+        return 1030 + 10 * (j % 13) + (j >= 116 && j <= 120 ? 900 : 0) + 3 * i;
+    };
+    const auto peakAt = [](double centre, double height, double width) {
+        return [=](int s, int j) {
+            return Dark(s, j) +
+                   static_cast<int>(std::lround(height * std::exp(-std::pow((j - centre) / width, 2)))) +
+                   (j * 5 + s) % 7;
+        };
+    };
+    const struct {
+        std::uint32_t options;
+        double centre;
+        std::array<float, 2> powers;
+        int sample;
+        std::array<float, 5> underLamp;  // 380, 400, 420, 430 and 580 nm
+        std::array<float, 3> underD50;   // 380, 420 and 580 nm
+    } cases[] = {
+        {0x31,
+         118.3,
+         {522636.875f, 502327.281f},
+         1,
+         {0.194327682f, 0.293451995f, 0.627943635f, 0.581515133f, 0.465615898f},
+         {0.194327682f, 0.366813004f, 0.443168968f}},
+        {0x31,
+         118.3,
+         {522636.875f, 502327.281f},
+         7,
+         {0.201697096f, 0.306355715f, 0.657022297f, 0.596119285f, 0.468972802f},
+         {0.201697096f, 0.375155807f, 0.444428593f}},
+        {0x01,
+         30.6,
+         {522402.531f, 502524.656f},
+         1,
+         {0.448661745f, 0.598397493f, 0.555687964f, 0.457836747f, 0.44814676f},
+         {}},
+        {0x01,
+         30.6,
+         {522402.531f, 502524.656f},
+         7,
+         {0.462238371f, 0.612250686f, 0.566656709f, 0.465277851f, 0.449862361f},
+         {}},
+    };
+    for (const auto& expected : cases) {
+        SCOPED_TRACE(testing::Message() << expected.options << " " << expected.sample);
+        calibration.OptionCode = expected.options;
+        engine.ComputeUvWhiteRef();
+        engine.ComputeUvLedPower(Records(8, peakAt(expected.centre, 5200, 3.3)), CalibrationMode::BeforePair);
+        engine.ComputeUvLedPower(Records(8, peakAt(expected.centre + 0.2, 5000, 3.4)),
+                                 CalibrationMode::AfterPair);
+        EXPECT_THAT(engine.GetMeasuredUvLedPower().before, Near(expected.powers[0]));
+        EXPECT_THAT(engine.GetMeasuredUvLedPower().after, Near(expected.powers[1]));
+
+        for (SampleRecord& sample : samples) {
+            for (int band = 0; band < kBandCount; ++band)
+                sample.spectra[0][band] = static_cast<float>(300 + 7 * band) / 1024;
+            sample.spectra[2].fill(-1);
+        }
+        NormalizePair(glow, SpectraMode::UvPair);
+
+        const Spectrum& underLamp = samples[expected.sample].spectra[1];
+        const Spectrum& underD50 = samples[expected.sample].spectra[2];
+        const int lampBands[] = {BandAt(380), BandAt(400), BandAt(420), BandAt(430), BandAt(580)};
+        for (std::size_t k = 0; k < std::size(lampBands); ++k)
+            EXPECT_THAT(underLamp[lampBands[k]], Near(expected.underLamp[k])) << lampBands[k];
+        const int d50Bands[] = {BandAt(380), BandAt(420), BandAt(580)};
+        for (std::size_t k = 0; k < std::size(d50Bands); ++k) {
+            EXPECT_THAT(underD50[d50Bands[k]],
+                        expected.options & 0x10 ? Near(expected.underD50[k]) : Near(-1))
+                << d50Bands[k];
+        }
+    }
+}
+
 }  // namespace
 }  // namespace Orvandel::DeviceDriver::TOLM::LowLevel
