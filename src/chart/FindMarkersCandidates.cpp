@@ -112,7 +112,8 @@ bool FindMarkers::CheckMarkCentroids(const CScanner& scanner, int line, const Ma
         const float y = GetMarkPositionY(scanner, line, mark, chosen);
         if (std::abs(y - prediction[mark].y) <= patchHeight)
             continue;
-        Logger::Instance().Log(LogfileType::Trace, "\nSchwerpunkt( ", y, " ) - Sollposition( ",
+        // This line of the trace has no line feed before it, and so continues the line before.
+        Logger::Instance().Log(LogfileType::Trace, "Schwerpunkt( ", y, " ) - Sollposition( ",
                                prediction[mark].y, " ) > PatchHeight( ", patchHeight, " ) !");
         areBothNear = false;
     }

@@ -83,7 +83,8 @@ std::optional<GridCell> FindCorner(const PrescanZeile& step, const CornerTemplat
                 return anchor;
         }
     }
-    Logger::Instance().Log(LogfileType::Trace, "\nSchnellSuche::SucheKanteObenLinks: Schablone rastet ",
+    // This line of the trace has no line feed before it, and so continues the line before.
+    Logger::Instance().Log(LogfileType::Trace, "SchnellSuche::SucheKanteObenLinks: Schablone rastet ",
                            corner.sideName, " oben nicht ein (Weisslevel=", step.currentLevels.white,
                            ", Schwarzlevel=", step.currentLevels.black, ") -> Level anpassen !");
     return std::nullopt;

@@ -154,6 +154,9 @@ TEST_F(PositionMarks, MustLieNearTheirNominalPlace)
         prediction[1].y = right.y - limitMm - 0.1;
         EXPECT_FAILS(Search(line, SearchMode::Centroid), 26000);
     }
+    // The centroid check's line continues the one before.
+    EXPECT_EQ(CountOf(LogText("Trace.txt"), "Schwerpunkt( "), 7);
+    EXPECT_EQ(CountOf(LogText("Trace.txt"), "\nSchwerpunkt( "), 0);
     EXPECT_EQ(CountOf(LogText("Trace.txt"), " ) > PatchHeight( 6 ) !"), 7);
     EXPECT_EQ(CountOf(LogText("Trace.txt"), "\nAbstand der Marke 1 von Sollposition ist zu gross (3."), 7);
     EXPECT_EQ(CountOf(LogText("ActualProblem.txt"), "\tnot ok"), 6);

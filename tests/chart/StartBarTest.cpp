@@ -195,6 +195,7 @@ TEST_F(StartBarSearch, CoarseEdgeMustCrossBothCentreDiodesTogether)
 TEST_F(StartBarSearch, CornerTemplateToleratesTenGreyCellsAndNoLateBrightOne)
 {
     // Start pixel 45 leaves one column to try.
+    SetLoggingLevel(2);
     PrescanZeile step;
     const auto corner = [&](int spoiltCells, float spoilt) {
         Paint(step, 26, [](int sample, int diode) { return sample >= 12 && diode <= 52 ? kInk : kPaper; });
@@ -205,6 +206,12 @@ TEST_F(StartBarSearch, CornerTemplateToleratesTenGreyCellsAndNoLateBrightOne)
     EXPECT_THAT(corner(10, 0.5f), Optional(GridCell{10, 45}));
     EXPECT_FALSE(corner(11, 0.5f));
     EXPECT_FALSE(corner(1, kPaper));
+    EXPECT_FALSE(quickSearch.SucheKanteObenRechts(&step, {0, 45}));  // the bar would end far beyond
+    // Each failure continues the line before.
+    const std::string failed = " oben nicht ein (Weisslevel=0.75, Schwarzlevel=0.3) -> Level anpassen !";
+    const std::string prefix = "SchnellSuche::SucheKanteObenLinks: Schablone rastet ";
+    EXPECT_EQ(LogText("Trace.txt"),
+              prefix + "links" + failed + prefix + "links" + failed + prefix + "rechts" + failed);
     EXPECT_FAILS(quickSearch.SucheKanteObenRechts(&step, {12, 91}), 20003,
                  "unexpected start sample (12)\nunexpected start pixel (91)\n");
     EXPECT_FAILS(quickSearch.SucheKanteObenLinks(nullptr, {}), 20202);
