@@ -286,6 +286,48 @@ TEST_F(PositionMarks, TemplateNeedsFourFifthsOfItsCellsAndNoOppositeOne)
     EXPECT_FAILS(quickSearch.MatchMarkTemplate(&line, {12, 0}), 20002, "unexpected start sample (12)");
 }
 
+TEST_F(PositionMarks, TemplateIsTriedOnlyInTheBandOfTheRow)
+{
+    // A rectangle that the template for 0.6949 mm (12 samples, 23 diodes) fits at one anchor only. With a
+    // row 6 mm high, the band leaves 23 diodes on either side for rectangles, and 25 for rhombi.
+    struct Case {
+        MarkForm form;
+        MarkOffsetSetting offset;
+        int firstDiode;  // of the template
+        bool isFound;
+    };
+    const Case cases[] = {{MarkForm::Rectangle, {}, 23, true},
+                          {MarkForm::Rectangle, {}, 22, false},
+                          {MarkForm::Rectangle, {}, 55, true},
+                          {MarkForm::Rectangle, {}, 56, false},
+                          {MarkForm::Rhombus, {}, 25, true},
+                          {MarkForm::Rhombus, {}, 24, false},
+                          {MarkForm::Rhombus, {}, 53, true},
+                          {MarkForm::Rhombus, {}, 54, false},
+                          {MarkForm::Rectangle, {false, 2}, 11, true},  // 12 diodes towards diode 0
+                          {MarkForm::Rectangle, {false, 2}, 10, false},
+                          {MarkForm::Rectangle, {false, 2}, 43, true},
+                          {MarkForm::Rectangle, {false, 2}, 44, false},
+                          {MarkForm::Rectangle, {true, 2}, 22, false},
+                          {MarkForm::Rectangle, {true, 2}, 55, true}};
+    options->Set(OptionId::PatchSizeY, 6.0f);
+    quickSearch.BuildMarkTemplate(MarkForm::Rectangle, kStepMm);
+    ChartZeile line;
+    line.lineNumber = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Orvandel::Concat("diode ", c.firstDiode, ", form ", c.form));
+        options->Set(OptionId::FORM_OF_MARKS, c.form);
+        MarkOffsetSetting::GetInstance() = c.offset;
+        Paint(line, 30, [&](int sample, int diode) {
+            return IsWithin(sample, 13, 18) && IsWithin(diode, c.firstDiode + 3, c.firstDiode + 19) ? kInk
+                                                                                                    : kPaper;
+        });
+        line.marks = {};
+        EXPECT_EQ(quickSearch.QuickSearchForPositionMark(&line, 0, 0, 29), c.isFound ? 1 : 0);
+        EXPECT_EQ(line.marks[0].candidates[0].startDiode, c.isFound ? c.firstDiode : 0);
+    }
+}
+
 TEST(MarkTemplates, AreRebuiltWhenTheFormOrTheSamplingChanges)
 {
     MarkTemplate cells;
