@@ -252,6 +252,50 @@ TEST_F(Dumps, ConfigurationIsWrittenForChartsWithAGrid)
         values += row.substr(row.rfind('\t') + 1) + '|';
     EXPECT_EQ(values, "|ConfigurationData:|50|1.5|3|4|26.5|27.5|28.5|42.5|40.5|9.5|10.5|41.5|UNDEFINIERT !|"
                       "Rhombus 5.0 mm x 2.5 mm (neu)|17|Barcodefwd||1000.5|1001.5|1002|");
+    EXPECT_EQ(text, "\nConfigurationData:"
+                    "\n[VORA_]CHART_TYPE\tEdgeToEdgeScan\t50"
+                    "\n[VORA_]CHART_SIZE_X\tBreite der Chart\t1.5"
+                    "\n[VORA_]NUMBER_OF_ROWS\tAnzahl Chartzeilen\t3"
+                    "\n[VORA_]NUMBER_OF_COLUMS\tAnzahl Felder pro Chartzeile\t4"
+                    "\n[VORA_]LARGE_BAR_SIZE_X\tBreite des Startbalkens (horizontal)\t26.5"
+                    "\n[VORA_]LARGE_BAR_SIZE_Y\tDicke des Startbalkens (vertikal)\t27.5"
+                    "\n[VORA_]DIST_TO_LARGE_BAR\tAbstand vom Papierrand zum Startbalken\t28.5"
+                    "\n[VORA_]DIST_TO_FIRST_LINE_Y\tVert. Abstand Startbalken - 1. Chartzeile\t42.5"
+                    "\n[VORA_]MARKER_DISTANCE\tAbstand Start- <-> Endmarken\t40.5"
+                    "\n[VORA_]PATCH_SIZE_X\tBreite der Chartfelder\t9.5"
+                    "\n[VORA_]PATCH_SIZE_Y\tHoehe der Chartfelder\t10.5"
+                    "\n[VORA_]DIST_TO_FIRST_FIELD\tAbstand Startmarke <-> erstes Feld\t41.5"
+                    "\n[VORA_]PATCH_SEARCH_MODE\tSuchmodus Markensuche\tUNDEFINIERT !"
+                    "\n[VORA_]FORM_OF_MARKS\tMarkenform\tRhombus 5.0 mm x 2.5 mm (neu)"
+                    "\n[VORA_]LOGGING_LEVEL\tLogging Level\t17"
+                    "\n---\tWorkingDirectory\tLog_\t---\tBarcodefwd\n"
+                    "\n[VORA_]E2E_GRAYBAR_INTERVAL\tAbstand zwischen Graubalken\t1000.5"
+                    "\n[VORA_]E2E_GRAYBAR_TO_CHARTLINE\tAbstand Chartzeile <-> Graubalken\t1001.5"
+                    "\n[VORA_]E2E_NUMBER_OF_GRAYBARS\tAnzahl Graubalken\t1002\n");
+
+    // The names of the chart types and of the two choices.
+    const struct {
+        int chartType, searchMode, formOfMarks;
+        const char* chart;
+        const char* choices;
+    } cases[] = {
+        {0, 1, 2, "Nativ\t0",
+         "Markensuche\tSchwerPkt-Suche der inv. Messw.\n[VORA_]FORM_OF_MARKS\tMarkenform\tRechteck 5.0 mm x "
+         "2.5 mm (neu)"},
+        {40, 2, 0, "Barcode_Workflow\t40",
+         "Markensuche\tSchwerPkt-Suche im Houghraum\n[VORA_]FORM_OF_MARKS\tMarkenform\tUNDEFINIERT !"},
+        {41, 3, 1, "Barcode_Chartinfo\t41",
+         "Markensuche\tUNDEFINIERT !\n[VORA_]FORM_OF_MARKS\tMarkenform\tRhombus 5.0 mm x 2.5 mm (neu)"},
+    };
+    for (const auto& c : cases) {
+        options->Set(OptionId::PATCH_SEARCH_MODE, c.searchMode);
+        options->Set(OptionId::FORM_OF_MARKS, c.formOfMarks);
+        const std::string dumped = dump(c.chartType, false);
+        EXPECT_THAT(dumped,
+                    StartsWith(std::string("\nConfigurationData:\n[VORA_]CHART_TYPE\t") + c.chart + "\n"));
+        EXPECT_THAT(dumped, HasSubstr(c.choices));
+        EXPECT_THAT(dumped, EndsWith("\tBarcodefwd\n"));
+    }
 }
 
 }  // namespace

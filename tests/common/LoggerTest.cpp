@@ -83,6 +83,56 @@ TEST_F(LogFiles, ReopenedFileStartsAgainWithItsHeader)
     EXPECT_EQ(TestSupport::ReadBytes("Log_Pict.raw"), "\n");
 }
 
+// What a file holds right after it was opened; the scan-values files and "L a b sample.txt" begin with
+// the date line.
+TEST_F(LogFiles, OpenWithTheirHeaderLines)
+{
+    const std::string dateLine =
+        "% date:\t[1-9][0-9]?\\.[1-9][0-9]?\\.[0-9]{4}\t(0|[1-9][0-9]?):(0|[1-9][0-9]?):"
+        "(0|[1-9][0-9]?)\n";
+    const std::pair<const char*, std::string> files[] = {
+        {"Trace.txt", ""},
+        {"Exceptions.txt", ""},
+        {"Positions.txt",
+         "\niZeile\t\tPos\\[mm\\]\t\t\t\t\tDist\\[mm\\]\t\tskew\t\tFaktor1\t\tFaktor2\n\t\tX1\tY1\tX2\tY2"},
+        {"PosPixels.txt", "\niZeile\t\tPos\\[1\\]\n\t\tSmpl\\[0\\]\tPxl\\[0\\]\tSmpl\\[1\\]\tPxl\\[1\\]"},
+        {"AreaOfInt.txt", ""},
+        {"Pict.raw", ""},
+        {"PictX10.raw", ""},
+        {"PrescanPict.raw", ""},
+        {"Histogramm.txt",
+         "\n\t'0\\.0\t0\\.1\t0\\.2\t0\\.3\t0\\.4\t0\\.5\t0\\.6\t0\\.7\t0\\.8\t0\\.9\t1\\.0\t1\\.1\t1\\.2\t"
+         "1\\.3\t1\\.4\t1\\.5\t1\\.6\t1\\.7\t1\\.8\t1\\.9"},
+        {"ActualProblem.txt", "\nZeile\tTol\tMarke\tSollPos\tBereich\tSchwPkt\tDiff\tIxMrk0\t"},
+        {"NrmPixData.txt", "%dark and drift compensated and linearized values for pixel 0\\.\\.133 \n"},
+        {"Image.raw", ""},
+        {"Prescan.txt", dateLine},
+        {"SwInterfaceLog.txt", dateLine},
+        {"SwIntfLogUVCycle.txt", dateLine},
+        {"MeasureValues.txt", dateLine},
+        {"DensAndLabVals.txt", ""},
+        {"L a b sample.txt", dateLine + "L a b samples\n"},
+        {"L a b positions.txt", "\nZeile\t\tActualFieldPositions"},
+        {"ControlStripMatcher.txt", ""},
+    };
+    SetLevel(17);
+    for (int type = 0; type < kLogfileTypeCount; ++type) {
+        const auto& [name, header] = files[type];
+        logger.OpenType(static_cast<LogfileType>(type));
+        logger.CloseAll();
+        EXPECT_TRUE(std::regex_match(ReadText(std::string("Log_") + name), std::regex(header))) << name;
+    }
+
+    // The trace gets its two lines at the start of each chart.
+    logger.OpenType(LogfileType::Trace);
+    logger.WriteHeader(LogfileType::Trace);
+    EXPECT_EQ(ReadText("Log_Trace.txt"),
+              "\n\t\t\tgefunden\t\tArOfInt[0]\t\tArOfInt[1]\t\tPosHorz[1]\t\tPosVert[1]\t\t\tPos[mm]"
+              "\niZeile\tiSample\tiPixel\tweiss\tschwarz\tSmpl\tPxl\tSmpl\tPxl\t[0]\t[1]\t[0]\t[1]"
+              "\t\t\t\tX1\tY1\tX2\tY2");
+    EXPECT_FAILS(logger.WriteHeader(LogfileType{-1}), 20105, "unexpected type of Logfile");
+}
+
 TEST_F(LogFiles, GoIntoTheWorkingFolderOnceItExists)
 {
     SetLevel(1);

@@ -1,9 +1,15 @@
 // Edge-to-edge charts, control strips, the log files, and the paths behind the process-wide switches.
 #include "end_to_end/PrintCheck.h"
 #include "highlevel/Switches.h"
+#include "highlevel/chemistry/MeasureFileParser.h"
+#include "highlevel/simulation/ScanSimulation.h"
+#include "lowlevel/CScanner.h"
 #include "support/ScratchFolder.h"
 #include "virtual-instrument/sheets/ControlStrips.h"
 #include "virtual-instrument/sheets/EdgeToEdgeChart.h"
+
+#include <algorithm>
+#include <regex>
 
 namespace {
 
@@ -199,12 +205,61 @@ TEST(Logging, HighestLevelWritesEveryFileAndChangesNoValue)
     EXPECT_EQ(files, 20);
     EXPECT_THAT(ReadText("Log_SwIntfLogUVCycle.txt"), HasSubstr("\t\tChartLines 0 + 1 \n"));
     EXPECT_THAT(ReadText("Log_SwInterfaceLog.txt"), HasSubstr("\t\tChartLine 2 \n"));
+
+    // The recordings that nothing replays are still read back whole: each pass of the UV cycle, and every
+    // sample of the strip as a spectrum.
+    using namespace Orvandel::DeviceDriver::TOLM;
+    HighLevel::ScanSimulation uvCycle;
+    uvCycle.Load("Log_SwIntfLogUVCycle.txt");
+    ASSERT_EQ(uvCycle.GetBlockCount(), 2);
+    LowLevel::CScanner scanner;
+    for (const int block : {0, 1})
+        EXPECT_NO_THROW(uvCycle.ReplayScan(block, scanner, true));
+
+    HighLevel::ScanSimulation stripScan;
+    stripScan.Load("Log_MeasureValues.txt");
+    ASSERT_EQ(stripScan.GetBlockCount(), 1);
+    stripScan.ReplayScan(0, scanner, true);
+    HighLevel::MeasureFileParser strip;
+    strip.Parse("Log_MeasureValues.txt");
+    const int samples = scanner.GetScanHeader().samplesFwd + scanner.GetScanHeader().samplesRev;
+    ASSERT_EQ(std::ssize(strip.GetSpectra()), samples);
+    for (int sample = 0; sample < samples; ++sample) {
+        const auto& replayed = scanner.GetSampleRecord(sample).spectra[0];
+        EXPECT_TRUE(std::equal(replayed.begin(), replayed.end(), strip.GetSpectra()[sample].begin(),
+                               [](float was, double read) { return was == static_cast<float>(read); }))
+            << "sample " << sample;
+    }
+}
+
+// The entry whole: nothing between its pieces, the text unchanged, no line feed of its own at the end. A
+// chart's log holds the entries of that chart only.
+TEST(Logging, ExceptionLogHoldsTheFailureOfThePreScan)
+{
+    const ScratchFolder folder;
+    Library library;
+    SetOption("LoggingLevel", "1");
+    const PrintedChart chart = PrintChart({});
+    std::string entry;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_FALSE(library.PreScan(chart, {.skew = 0.03}));
+        ASSERT_EQ(LastError().code, 28000);
+        ASSERT_THAT(LastError().text, testing::EndsWith("\n"));
+        entry = "\n----------------------------------------\nTriggerPreScan (Error from DATE):\n" +
+                LastError().text + "\nErrorCode = 28000";
+    }
+
+    const std::regex date("% date:\t[1-9][0-9]?\\.[1-9][0-9]?\\.[0-9]{4}\t(0|[1-9][0-9]?):(0|[1-9][0-9]?):"
+                          "(0|[1-9][0-9]?)\n");
+    const auto withoutCr = [](std::string lines) { return std::erase(lines, '\r'), lines; };
+    EXPECT_EQ(std::regex_replace(withoutCr(ReadText("Log_Exceptions.txt")), date, "DATE"), withoutCr(entry));
 }
 
 struct Recording {
     const char* name;
     ChartKind kind;
     Switches switches{};
+    const char* loggingLevel = "11";
 };
 
 void PrintTo(const Recording& recording, std::ostream* stream)
@@ -217,6 +272,7 @@ const Recording kRecordings[] = {
     {"SelfDescribing", ChartKind::SelfDescribing},
     {"BarcodeInReverse", ChartKind::WithBarcode, {.barcodeDirection = ScanDirection::Reverse}},
     {"Row0InBothDirections", ChartKind::Plain, {.line0Forward = false}},
+    {"LoggedAtTheHighestLevel", ChartKind::SelfDescribing, {}, "17"},
 };
 
 class Simulation : public testing::TestWithParam<Recording> {};
@@ -229,7 +285,7 @@ TEST_P(Simulation, ReplaysAChartFromItsOwnLogsWithoutACommand)
     const PrintedChart chart =
         PrintChart({.kind = GetParam().kind, .rows = 3, .columns = 32, .barcodeText = barcode ? "R" : ""});
     Library library;
-    SetOption("LoggingLevel", "11");
+    SetOption("LoggingLevel", GetParam().loggingLevel);
     ASSERT_TRUE(library.Measure(chart, {.skew = 0.01}));
     ASSERT_TRUE(MatchesPrint(chart));
     const std::vector<Bands> measured = ReadAll(3, 32);
@@ -239,7 +295,7 @@ TEST_P(Simulation, ReplaysAChartFromItsOwnLogsWithoutACommand)
     switches.scanSimulation = true;
     Define(chart.definition);
     SetOption("KWPACorrectionEnabled", "no");
-    SetOption("LoggingLevel", "11");
+    SetOption("LoggingLevel", GetParam().loggingLevel);
     EXPECT_EQ(VORA_IsConnected(), VORA_OK);
     EXPECT_EQ(VORA_IsChartInserted(), VORA_OK);
     ASSERT_TRUE(Succeeds(VORA_TriggerPreScan()));
