@@ -2,6 +2,7 @@
 
 #include "chart/MarkOffsetSetting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -127,6 +128,33 @@ TEST_F(Dumps, MagnifiedPictureShowsTheAreasWithCrossesInTenths)
     EXPECT_THAT(Crop(rows, {50, 30, 0, 1020}), testing::Each(std::string(1020, '8')));
 }
 
+// Cells of 7 by 5 in a frame, # for a stroke and . for the rest; a blank is left untouched.
+TEST_F(Dumps, LineNumberHasOneOrTwoDigitsAndASignForTheRest)
+{
+    const std::pair<int, std::vector<std::string>> cases[] = {
+        {7,
+         {".....     ", ".###.     ", "...#.     ", "..##.     ", ".#...     ", ".#...     ", ".....     "}},
+        {12,
+         {"..........", ".##...###.", "..#.....#.", "..#...###.", "..#...#...", ".###..###.", ".........."}},
+        {123,
+         {"..........", ".#.#..###.", "..#.....#.", ".#.#..###.", "..#.....#.", ".#.#..###.", ".........."}},
+        {-1,
+         {".....     ", ".#.#.     ", "..#..     ", ".#.#.     ", "..#..     ", ".#.#.     ", ".....     "}},
+    };
+    for (const auto& [number, expected] : cases) {
+        line.lineNumber = number;
+        std::vector<PixelFlag> cells(7 * 1020);
+        Logger::DrawLineNumber(line, cells);
+        std::vector<std::string> drawn(7);
+        for (int row = 0; row < 7; ++row)
+            for (int column = 0; column < 10; ++column)
+                drawn[row] += "  #  ."[static_cast<int>(cells[row * 1020 + column])];
+        EXPECT_EQ(drawn, expected) << number;
+        EXPECT_EQ(std::count(cells.begin(), cells.end(), PixelFlag::None),
+                  7 * 1020 - (number < 10 ? 35 : 70));
+    }
+}
+
 TEST_F(Dumps, LineNumberNeedsSevenRows)
 {
     std::vector<PixelFlag> cells(6 * 1020 + 9);
@@ -218,6 +246,13 @@ TEST_F(Dumps, ScanValuesBlockHoldsTheHeaderAndEverySample)
     ASSERT_EQ(rows.size(), 1 + 17 + 1 + 3u);
     EXPECT_THAT(rows[18], HasSubstr("\t730 nm\tL \t  a \t  b \tBW-Pix0\tBW-Pix1\t"));
     EXPECT_THAT(rows[18], EndsWith("\tBW-Pix101\tposX \t  posY \t"));
+    std::string titles;
+    for (int nm = 380; nm <= 730; nm += 10)
+        titles += std::to_string(nm) + " nm\t";
+    titles += "L \t  a \t  b \t";
+    for (int diode = 0; diode < 102; ++diode)
+        titles += "BW-Pix" + std::to_string(diode) + "\t";
+    EXPECT_EQ(rows[18], titles + "posX \t  posY \t");
     EXPECT_EQ(Split(rows[21], '\t').size(), 143u);
     EXPECT_THAT(rows[21], HasSubstr("\t0.01\t50\t-1\t2\t0\t-1\t-2\t"));
     EXPECT_THAT(text, EndsWith("\t-101\t123.457\t8\n"));
