@@ -330,6 +330,11 @@ TEST(SimulatedPreScan, WithoutRow0TakesItsMarksFromTheBar)
     ASSERT_TRUE(Succeeds(VORA_TriggerPreScan()));
     ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(1)));
     EXPECT_TRUE(MatchesPrint(chart));
+
+    // A log without a scan has no step across the bar.
+    WriteBytes("Log_Prescan.txt", log.substr(0, log.find("calibTime1")));
+    EXPECT_EQ(VORA_TriggerPreScan(), VORA_ERROR_GENERAL);
+    EXPECT_THAT(LastError(), Is(100, HasSubstr("range")));
 }
 
 TEST(SimulatedStrip, IsEvaluatedAgainstAReferenceLayoutFile)
