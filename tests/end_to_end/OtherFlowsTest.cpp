@@ -206,8 +206,8 @@ TEST(Logging, HighestLevelWritesEveryFileAndChangesNoValue)
     EXPECT_THAT(ReadText("Log_SwIntfLogUVCycle.txt"), HasSubstr("\t\tChartLines 0 + 1 \n"));
     EXPECT_THAT(ReadText("Log_SwInterfaceLog.txt"), HasSubstr("\t\tChartLine 2 \n"));
 
-    // The recordings that nothing replays are still read back whole: each pass of the UV cycle, and every
-    // sample of the strip as a spectrum.
+    // The readers take these logs back whole: each pass of the UV cycle, and every sample of the strip as the
+    // same spectrum in both readers.
     using namespace Orvandel::DeviceDriver::TOLM;
     HighLevel::ScanSimulation uvCycle;
     uvCycle.Load("Log_SwIntfLogUVCycle.txt");
