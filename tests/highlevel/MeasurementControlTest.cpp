@@ -32,6 +32,7 @@ struct Definition {
     Options changes;
     int code = TestSupport::Failure::kNothingThrown;
     const char* text = "";
+    std::uint16_t device = Option::kFullUv;
 };
 
 TEST(ChartDefinition, FirstOptionOutsideItsWindowIsNamed)
@@ -40,13 +41,34 @@ TEST(ChartDefinition, FirstOptionOutsideItsWindowIsNamed)
         {{{Id::PatchSizeX, 4.9f},
           {Id::PatchSizeY, 24.1f},
           {Id::NumberOfRows, 200},
-          {Id::ChartSizeX, 230.1f}}},
-        {{{Id::NumberOfColumns, 29}, {Id::DistToFirstLineY, 11.4f}, {Id::FORM_OF_MARKS, -1}}},
+          {Id::ChartSizeX, 230.1f},
+          {Id::MarkerDistance, 213.0f},
+          {Id::PATCH_SEARCH_MODE, 1}}},
+        {{{Id::NumberOfColumns, 29},
+          {Id::DistToFirstLineY, 11.4f},
+          {Id::FORM_OF_MARKS, -1},
+          {Id::DistToFirstField, 6.9f}}},
+        {{{Id::ChartSizeX, 49.9f},
+          {Id::LargeBarSizeX, 40.0f},
+          {Id::MarkerDistance, 44.0f},
+          {Id::NumberOfColumns, 2}}},
+        {{{Id::ChartSizeX, 330.1f}, {Id::LargeBarSizeX, 330.1f}, {Id::MarkerDistance, 313.0f}},
+         TestSupport::Failure::kNothingThrown,
+         "",
+         Option::kWide},
         {{{Id::ChartType, 41}, {Id::PatchSizeX, 0.0f}}},
-        {{{Id::ChartType, 50}, {Id::GrayBarChartline, 62.1f}}},
+        {{{Id::ChartType, 50}, {Id::GrayBarChartline, 62.1f}, {Id::GrayBarInterval, 100.1f}}},
+        {{{Id::ChartType, 50}, {Id::GrayBarChartline, 7.4f}, {Id::GrayBarInterval, 9.9f}}},
         {{{Id::PatchSizeX, 4.89f}, {Id::PatchSizeY, 4.0f}}, 21003, "incorrect patch width (4.89 mm)!\n"},
+        {{{Id::PatchSizeX, 24.2f}}, 21003, "incorrect patch width (24.2 mm)!\n"},
         {{{Id::PatchSizeY, 24.2f}}, 21004, "incorrect patch height (24.2 mm)!\n"},
         {{{Id::ChartSizeX, 231.0f}}, 21000, "incorrect horizontal chartsize (231)!\n"},
+        {{{Id::ChartSizeX, 49.8f}}, 21000, "incorrect horizontal chartsize (49.8)!\n"},
+        {{{Id::ChartSizeX, 331.0f}}, 21000, "incorrect horizontal chartsize (331)!\n", Option::kWide},
+        {{{Id::ChartSizeX, 330.0f}, {Id::MarkerDistance, 313.5f}},
+         21005,
+         "incorrect marker distance (313.5 mm)!\n",
+         Option::kWide},
         {{{Id::LargeBarSizeX, 201.0f}}, 21009, "incorrect horizontal bar size (201 mm)!\n"},
         {{{Id::ChartSizeX, 230.0f}, {Id::MarkerDistance, 214.0f}},
          21005,
@@ -57,22 +79,33 @@ TEST(ChartDefinition, FirstOptionOutsideItsWindowIsNamed)
          "incorrect distance to first field ? (13 mm)\n"},
         {{{Id::DistToFirstField, 6.8f}}, 21006, "incorrect distance to first field (6.8 mm)!\n"},
         {{{Id::NumberOfRows, -1}}, 21001, "incorrect number of chartlines (-1)!\n"},
+        {{{Id::NumberOfRows, 201}}, 21001, "incorrect number of chartlines (201)!\n"},
         {{{Id::DistToFirstLineY, 11.3f}}, 21007, "incorrect vertical distance to first line (11.3 mm)!\n"},
         {{{Id::DistToLargeBar, 26.8f}}, 21008, "incorrect distance to large bar (26.8 mm)!\n"},
+        {{{Id::DistToLargeBar, 100.2f}}, 21008, "incorrect distance to large bar (100.2 mm)!\n"},
         {{{Id::LargeBarSizeY, 3.8f}}, 21010, "incorrect marker width (3.8 mm)!\n"},
+        {{{Id::LargeBarSizeY, 10.2f}}, 21010, "incorrect marker width (10.2 mm)!\n"},
         {{{Id::PATCH_SEARCH_MODE, 3}}, 21011, "unexpected searching mode (3)!\n"},
+        {{{Id::PATCH_SEARCH_MODE, 0}}, 21011, "unexpected searching mode (0)!\n"},
         {{{Id::FORM_OF_MARKS, 3}}, 21012, "incorrect type of mark (3)!\n"},
+        {{{Id::FORM_OF_MARKS, 0}}, 21012, "incorrect type of mark (0)!\n"},
         {{{Id::NumberOfGraybars, 4}, {Id::ChartType, 50}}, 20300, "incorrect number of graybars (4)!\n"},
         {{{Id::NumberOfGraybars, 2147483647}, {Id::ChartType, 50}},
          20300,
          "incorrect number of graybars (2147483647)!\n"},
         {{{Id::ChartType, 50}, {Id::GrayBarInterval, 9.8f}}, 20301, "incorrect graybar interval (9.8 mm)!\n"},
+        {{{Id::ChartType, 50}, {Id::GrayBarInterval, 100.2f}},
+         20301,
+         "incorrect graybar interval (100.2 mm)!\n"},
         {{{Id::ChartType, 50}, {Id::GrayBarChartline, 7.3f}},
          20302,
          "incorrect vertical between chartline and graybar (7.3 mm)!\n"},
+        {{{Id::ChartType, 50}, {Id::GrayBarChartline, 62.2f}},
+         20302,
+         "incorrect vertical between chartline and graybar (62.2 mm)!\n"},
     };
     for (const Definition& definition : definitions) {
-        Control control;
+        Control control(definition.device);
         control.Set({{Id::NumberOfColumns, 28}});
         control.Set(definition.changes);
         EXPECT_FAILS(control.gridhawk.StartChart(), definition.code, definition.text);
