@@ -57,14 +57,14 @@ void LogPatchPixels(const CScanner& device, SampleRange range)
 
 }  // namespace
 
+// A value that is not a number is named as such, wherever it lies in the spectrum.
 void Gridhawk::CheckSpectrum(const Spectrum& spectrum)
 {
-    for (const float value : spectrum) {
-        if (std::isnan(value))
-            throw TOLMException(ErrorCode::SpectralValue, "spectrum data fwd: NOT A NUMBER");
-        if (!IsWithin(value, kLowestReflectance, kHighestReflectance))
-            throw TOLMException(ErrorCode::SpectralValue, "spectral value out of tolerance");
-    }
+    if (std::ranges::any_of(spectrum, [](float value) { return std::isnan(value); }))
+        throw TOLMException(ErrorCode::SpectralValue, "spectrum data fwd: NOT A NUMBER");
+    if (!std::ranges::all_of(
+            spectrum, [](float value) { return IsWithin(value, kLowestReflectance, kHighestReflectance); }))
+        throw TOLMException(ErrorCode::SpectralValue, "spectral value out of tolerance");
 }
 
 void Gridhawk::EvaluateChartLine(int row, SpectralSet set)

@@ -250,6 +250,8 @@ TEST(Limits, IncludeTheirBoundsAndExcludeNotANumber)
     Gridhawk::CheckSpectrum({-1.0f, 2.0f});
     EXPECT_FAILS(Gridhawk::CheckSpectrum({0.0f, 2.0001f}), 17000, "spectral value out of tolerance");
     EXPECT_FAILS(Gridhawk::CheckSpectrum({0.0f, NAN}), 17000, "spectrum data fwd: NOT A NUMBER");
+    EXPECT_FAILS(Gridhawk::CheckSpectrum({2.5f, NAN}), 17000, "spectrum data fwd: NOT A NUMBER");
+    EXPECT_FAILS(Gridhawk::CheckSpectrum({-1.0001f, 0.0f}), 17000, "spectral value out of tolerance");
 }
 
 TEST(MeasurementControl, SaysWhatIsNotThere)
