@@ -135,6 +135,40 @@ TEST(Retry, FindsARowThatTheFeedHasMissed)
     EXPECT_THAT(library->Commands(), testing::Contains("m H 0000 0000"));
 }
 
+// A scan may miss its row by 0.7 mm, and by half of what the patches have beyond 6 mm more, up to 2 mm; a
+// scan further off is repeated along the marks that it found.
+TEST(Retry, FollowsAToleranceThatGrowsWithThePatchHeight)
+{
+    struct Slip {
+        double patchHeightMm;
+        double slipMm;
+        bool repeated;
+    };
+    for (const Slip& slip : {Slip{6, 0.5, false},
+                             {6, 0.9, true},
+                             {8, 1.5, false},
+                             {8, 1.9, true},
+                             {10, 1.8, false},
+                             {10, 2.3, true}}) {
+        ScratchFolder folder;
+        Library library;
+        SetOption("LoggingLevel", "1");
+        const PrintedChart chart = PrintChart({.rows = 4, .patchHeightMm = slip.patchHeightMm});
+        ASSERT_TRUE(library.PreScan(chart));
+        ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(0)));
+
+        const double fed = library->GetState().feedMm;
+        library->Feed(chart.sheet, {.shift = {0.0, slip.slipMm - fed}});
+        ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(0)));
+        EXPECT_TRUE(MatchesPrint(chart));
+        EXPECT_EQ(CountOf(ReadText("Log_Exceptions.txt"), "Retry 'DoTheUScan': Zeile = 2\n"),
+                  slip.repeated ? 1 : 0)
+            << slip.patchHeightMm << " mm high, " << slip.slipMm << " mm off";
+        EXPECT_EQ(CountOf(ReadText("Log_Exceptions.txt"), "mrkYDistRight out of limit"),
+                  slip.repeated ? 1 : 0);
+    }
+}
+
 TEST(Reset, BetweenAnyTwoCallsCostsNoRow)
 {
     Library library;
