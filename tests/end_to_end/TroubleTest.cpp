@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <regex>
+#include <sstream>
 
 namespace {
 
@@ -106,6 +107,35 @@ TEST_F(Retries, AreGivenUpWhenTheSheetMightBeARowOff)
     library->Inject(Fault::Replug(), Moment::MovingScan(kForward));
     EXPECT_EQ(VORA_TriggerMeasurement(1), VORA_ERROR_COMMUNICATION);
     EXPECT_TRUE(library->GetState().IsParked());
+}
+
+// After a retry the count no longer stands in a known relation to the start bar, so the rows that follow
+// are predicted from the feed ratios found before it, and no new ratio is written beside a row.
+TEST(Retry, FreezesTheFeedRatio)
+{
+    struct Case {
+        int failedScan;
+        int rowsWithRatios;
+    };
+    for (const auto& [failedScan, rowsWithRatios] : {Case{0, 3}, {kForward, 0}, {kSecondForward, 2}}) {
+        ScratchFolder folder;
+        Library library;
+        SetOption("MeasurementFlow", "1");
+        SetOption("LoggingLevel", "1");
+        const PrintedChart chart = WideChart();
+        ASSERT_TRUE(library.PreScan(chart, kSkewed));
+        if (failedScan != 0)
+            library->Inject(Fault::BadHeadSync(), Moment::MovingScan(failedScan));
+        ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(1)));
+        EXPECT_TRUE(MatchesPrintWithUv(chart));
+
+        // A row's line of marks, distance and skew gets the two ratios of the next row's prediction.
+        std::istringstream positions(ReadText("Log_Positions.txt"));
+        int withRatios = 0;
+        for (std::string line; std::getline(positions, line);)
+            withRatios += std::regex_match(line, std::regex(R"(\d+(\t+[-+.\deE]+){8})"));
+        EXPECT_EQ(withRatios, rowsWithRatios) << "failed scan " << failedScan;
+    }
 }
 
 TEST(Retry, OnAStraightSheetOutlastsAReplugging)
