@@ -166,20 +166,23 @@ TEST(Retry, FindsARowThatTheFeedHasMissed)
 }
 
 // A scan may miss its row by 0.7 mm, and by half of what the patches have beyond 6 mm more, up to 2 mm; a
-// scan further off is repeated along the marks that it found.
+// scan further off is repeated along the marks that it found. Either mark may be the one that is off.
 TEST(Retry, FollowsAToleranceThatGrowsWithThePatchHeight)
 {
     struct Slip {
         double patchHeightMm;
         double slipMm;
-        bool repeated;
+        bool turned;          // about the right mark, which stays in its place
+        const char* repeats;  // the check that fails, if any
     };
-    for (const Slip& slip : {Slip{6, 0.5, false},
-                             {6, 0.9, true},
-                             {8, 1.5, false},
-                             {8, 1.9, true},
-                             {10, 1.8, false},
-                             {10, 2.3, true}}) {
+    for (const Slip& slip : {Slip{6, 0.5, false, nullptr},
+                             {6, 0.9, false, "mrkYDistRight"},
+                             {8, 1.5, false, nullptr},
+                             {8, 1.9, false, "mrkYDistRight"},
+                             {10, 1.8, false, nullptr},
+                             {10, 2.3, false, "mrkYDistRight"},
+                             {6, 0.5, true, nullptr},
+                             {6, 0.9, true, "mrkYDistLeft"}}) {
         ScratchFolder folder;
         Library library;
         SetOption("LoggingLevel", "1");
@@ -188,14 +191,22 @@ TEST(Retry, FollowsAToleranceThatGrowsWithThePatchHeight)
         ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(0)));
 
         const double fed = library->GetState().feedMm;
-        library->Feed(chart.sheet, {.shift = {0.0, slip.slipMm - fed}});
+        const Point right = chart.Mark(2, Side::Right);
+        const double skew = slip.turned ? slip.slipMm / (right.x - chart.Mark(2, Side::Left).x) : 0.0;
+        library->Feed(chart.sheet,
+                      {.skew = skew, .shift = {0.0, (slip.turned ? -skew * right.x : slip.slipMm) - fed}});
         ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(0)));
         EXPECT_TRUE(MatchesPrint(chart));
-        EXPECT_EQ(CountOf(ReadText("Log_Exceptions.txt"), "Retry 'DoTheUScan': Zeile = 2\n"),
-                  slip.repeated ? 1 : 0)
-            << slip.patchHeightMm << " mm high, " << slip.slipMm << " mm off";
-        EXPECT_EQ(CountOf(ReadText("Log_Exceptions.txt"), "mrkYDistRight out of limit"),
-                  slip.repeated ? 1 : 0);
+
+        const std::string log = ReadText("Log_Exceptions.txt");
+        const std::string what = std::to_string(slip.patchHeightMm) + " mm high, " +
+                                 std::to_string(slip.slipMm) + " mm off" +
+                                 (slip.turned ? " on the left" : "");
+        EXPECT_EQ(CountOf(log, "Retry 'DoTheUScan': Zeile = 2\n"), slip.repeats ? 1 : 0) << what;
+        EXPECT_EQ(CountOf(log, " out of limit"), slip.repeats ? 1 : 0) << what;
+        if (slip.repeats) {
+            EXPECT_THAT(log, HasSubstr(std::string(slip.repeats) + " out of limit")) << what;
+        }
     }
 }
 
