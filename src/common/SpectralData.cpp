@@ -119,7 +119,7 @@ float SpectralData::Linearize(int count, std::span<const float> coefficients)
 
     // Horner's scheme from the highest power down.
     auto coefficient = coefficients.rbegin();
-    double value = *coefficient;
+    double value = static_cast<double>(*coefficient);
     while (++coefficient != coefficients.rend())
         value = static_cast<double>(*coefficient) + count * value;
     return static_cast<float>(value);
