@@ -70,16 +70,34 @@ bool MatchesWhole(std::string_view text, const Parser& parser)
     return boost::spirit::classic::parse(text.data(), text.data() + text.size(), parser).full;
 }
 
+inline auto Sign()
+{
+    return !(ch_p('+') | '-');
+}
+
+// A sign, digits with or without a decimal point, and an exponent. No word for infinity or not-a-number.
+inline auto Decimal()
+{
+    const auto mantissa = (+Digit() >> !('.' >> *Digit())) | ('.' >> +Digit());
+    const auto exponent = (ch_p('e') | 'E') >> Sign() >> +Digit();
+    return Sign() >> mantissa >> !exponent;
+}
+
+// The whole text must be a decimal number, and one within the range of a double; otherwise BadCast.
+inline double ParseDecimal(std::string_view text)
+{
+    if (!MatchesWhole(text, Decimal()))
+        throw BadCast();
+    return ParseDouble(text);
+}
+
 // The lines of a recorded scan, as the logger writes them.
 
 // The logger writes a value that is not finite as a word.
 template <typename Take>
 auto Number(Take take)
 {
-    const auto sign = !(ch_p('+') | '-');
-    const auto mantissa = (+Digit() >> !('.' >> *Digit())) | ('.' >> +Digit());
-    const auto exponent = (ch_p('e') | 'E') >> sign >> +Digit();
-    return Capture(sign >> ((mantissa >> !exponent) | "nan" | "inf"),
+    return Capture(Decimal() | (Sign() >> (str_p("nan") | "inf")),
                    [take](std::string_view text) { take(ParseDouble(text)); });
 }
 

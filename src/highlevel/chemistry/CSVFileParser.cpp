@@ -62,13 +62,13 @@ void CSVFileParser::OnValue(std::string_view value)
     if (state == State::ValidValue && value == "1") {
         state = State::PosKey;
     } else if (state == State::PosValues && ++valueCount == kAlongStripValue) {
-        pending.position = ParseDouble(value) / kTenthsPerMm;
+        pending.position = Grammar::ParseDecimal(value) / kTenthsPerMm;
         state = State::SizeKey;
     } else if (state == State::SizeValues && ++valueCount == kAlongStripValue) {
-        pending.size = ParseDouble(value) / kTenthsPerMm;
+        pending.size = Grammar::ParseDecimal(value) / kTenthsPerMm;
         state = State::ColorKey;
     } else if (state == State::ColorValues) {
-        OnColorValue(ParseDouble(value));
+        OnColorValue(Grammar::ParseDecimal(value));
     }
 }
 

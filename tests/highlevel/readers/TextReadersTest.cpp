@@ -88,6 +88,23 @@ TEST(ReferenceLayout, RefusesDamageAndKeepsTheFieldsBeforeIt)
     EXPECT_EQ(parser.GetFields().size(), 1u);
 }
 
+// A position of infinity would leave the matcher without a field, and a colour of not-a-number would match
+// any strip.
+TEST(ReferenceLayout, WordsForInfinityOrNotANumberAreNoNumbers)
+{
+    const std::pair<std::string_view, std::string_view> kDamage[] = {
+        {"1160", "inf"},     {"1160", "Infinity"}, {"175", "-INF"}, {"100\t90\t5", "nan\tnan\tnan"},
+        {"\t5", "\tNaN(1)"},
+    };
+    for (const auto& [from, to] : kDamage) {
+        CSVFileParser parser;
+        EXPECT_FAILS(parser.ParseText(kField + Replaced(kField, from, to)), Failure::kStandardException,
+                     "bad cast")
+            << to;
+        EXPECT_EQ(parser.GetFields().size(), 1u) << to;
+    }
+}
+
 const std::string kDate = "% date:\t1.1.2027\t0:0:5\n\n";
 
 TEST(RecordedScans, BothReadersRefuseWhatIsNoRecording)
