@@ -22,6 +22,9 @@ constexpr std::uint8_t kOutEndpoint = 0x02;
 constexpr std::uint8_t kInEndpoint = 0x81;
 constexpr std::chrono::milliseconds kReadTimeout{20000};
 constexpr std::chrono::milliseconds kWriteTimeout{10000};
+// A sound converter completes a vendor request within milliseconds. Without a time-out, one that never does
+// would hold the caller for good: the systems take 0 for none.
+constexpr std::chrono::milliseconds kVendorRequestTimeout{1000};
 
 constexpr std::size_t kSerialNumberIndexOffset = 16;  // in the device descriptor
 constexpr std::size_t kStringBufferSize = 516;
@@ -104,7 +107,7 @@ void UsbWin::Open(const UsbDeviceList& list, std::size_t index)
 
     Platform::UsbDeviceParameters parameters;
     ReportUsbIoError(device.GetDeviceParameters(parameters), "GetDeviceParameters");
-    parameters.requestTimeoutMs = 0;
+    parameters.requestTimeoutMs = static_cast<std::uint32_t>(kVendorRequestTimeout.count());
     ReportUsbIoError(device.SetDeviceParameters(parameters), "SetDeviceParameters");
 
     ReportUsbIoError(writePipe.Bind(list, index, kOutEndpoint), "Bind");

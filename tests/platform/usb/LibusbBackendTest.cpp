@@ -1,6 +1,7 @@
 // The Linux back end, with the real libudev and libusb between it and the virtual instrument.
 #include "Conversation.h"
 #include "UmockdevTestbed.h"
+#include "lowlevel/transport/Usb.h"
 #include "platform/Clock.h"
 #include "platform/usb/UsbBackend.h"
 #include "support/Failure.h"
@@ -11,6 +12,8 @@ using namespace std::chrono_literals;
 using namespace Orvandel::Platform;
 using namespace TestSupport;
 using namespace testing;
+using Orvandel::DeviceDriver::TOLM::LowLevel::Usb;
+using Orvandel::DeviceDriver::TOLM::LowLevel::UsbDirection;
 using VirtualInstrument::Fault;
 
 namespace {
@@ -70,6 +73,24 @@ TEST_F(LibusbBackend, FailedTransfersAreToldApartAndTheNextOneWorks)
 
     device.instrument.Inject(Fault::Unplug());
     EXPECT_EQ(usb->BulkRead(0x81, packet, 0ms).status, UsbStatus::Disconnected);
+}
+
+// libusb waits for ever on a control transfer without a time-out, so this is all that a converter which takes
+// a request and never completes it may cost.
+TEST_F(LibusbBackend, VendorRequestThatIsNeverCompletedFailsAfterASecond)
+{
+    KernelDevice& device = testbed.Attach();
+    const auto usb = Usb::Create();
+    usb->OpenByIndex(0);
+
+    device.instrument.Inject(Fault::Timeout());
+    const auto start = Now();
+    EXPECT_FAILS(usb->VendorRequest(1, 0x0101, 0, UsbDirection::HostToDevice, {}), -1,
+                 "Error in UsbIo function: \"ClassOrVendorOutRequest\" Error: Error code 0xE0000008: The "
+                 "transfer timed out.");
+    EXPECT_THAT(Now() - start, AllOf(Ge(1s), Lt(5s)));
+    EXPECT_NO_THROW(usb->VendorRequest(1, 0x0101, 0, UsbDirection::HostToDevice, {}));
+    usb->Close();
 }
 
 // A budget counts 16 ms for every poll, so a round trip must take well under that, or scans fall behind.

@@ -158,7 +158,7 @@ TEST_F(WinUsbBackend, TransfersHaveTheirTimeOutsAndFailuresTheirReasons)
 {
     CScannerBase scanner;
     scanner.Connect();
-    EXPECT_THAT(timeoutsMs, ElementsAre(Pair(0, 0u), Pair(0x02, 10000u), Pair(0x81, 20000u)));
+    EXPECT_THAT(timeoutsMs, ElementsAre(Pair(0, 1000u), Pair(0x02, 10000u), Pair(0x81, 20000u)));
 
     instrument.Inject(Fault::Timeout(), VirtualInstrument::Moment::Transfer(2));
     EXPECT_FAILS(scanner.GetId(), 14001, AllOf(HasSubstr("\"ReadSync\""), HasSubstr("timed out")));
