@@ -76,7 +76,10 @@ enum {
 /* ---- Handlers ---- */
 
 /* Told of each failure before the failed call returns. The texts are valid until the handler returns. It may
- * call the library, and may even reset it: the failed call still returns its own code. */
+ * call the library, and may even reset it: the failed call still returns its own code.
+ * A VORA_SDK::Exception that it throws is passed on only when it is thrown under the same C++ runtime as the
+ * library's. The Windows DLL is built with MinGW-w64: an application built with another compiler must not
+ * throw from the handler. */
 typedef void (*VORA_ErrorHandler)(const char* function, int32_t returnCode, const char* message);
 
 typedef void (*VORA_DeviceMessageHandler)(uint32_t code, const char* message);
