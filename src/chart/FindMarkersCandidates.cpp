@@ -21,9 +21,15 @@ constexpr int kSamplesBeforeSheet = 10;
 constexpr float kShortestMarkerDistanceShare = 0.92f;
 constexpr float kNoDistanceMm = 999.9f;
 
+// The searches take a line of odd number for a reverse scan.
+bool IsReverse(const ChartZeile& line)
+{
+    return line.lineNumber % 2 != 0;
+}
+
 SampleRange WindowAround(float predictedX, const ChartZeile& line, const CScanner& scanner, int templateRows)
 {
-    const bool isReverse = line.lineNumber % 2 != 0;
+    const bool isReverse = IsReverse(line);
     const auto direction = isReverse ? ScanDirection::Reverse : ScanDirection::Forward;
     const int sample = scanner.GetXSample(predictedX, direction, LowLevel::Sensor::Line) -
                        (isReverse ? scanner.GetScanHeader().samplesFwd : 0);
@@ -42,7 +48,7 @@ int LastSampleBeforeSheet(const ChartZeile& line, const CScanner& scanner)
 
 // Without a prediction, the first mark lies wherever that leaves room for the second.
 SampleRange WindowWithoutPrediction(int mark, const ChartZeile& line, const CScanner& scanner,
-                                    const ConfigurationData& options)
+                                    const ConfigurationData& options, int templateRows)
 {
     const float shortestDistance = kShortestMarkerDistanceShare * options.GetFloat(OptionId::MarkerDistance);
     if (mark == 0) {
@@ -50,8 +56,16 @@ SampleRange WindowWithoutPrediction(int mark, const ChartZeile& line, const CSca
         // A narrow chart has a short scan. The room of the widest would take in its second mark as well.
         const float scanned = static_cast<float>(line.Length()) * line.samplingDistance;
         const float room = std::min(options.GetFloat(OptionId::MaxChartSizeX), scanned) - shortestDistance;
-        return {edge - kSamplesBeforeSheet,
-                std::min(edge + Truncate(room / line.samplingDistance + 0.5f), line.Length())};
+        int last = edge + Truncate(room / line.samplingDistance + 0.5f);
+        if (IsReverse(line)) {
+            // A reverse scan meets the right mark first and ends at the head's x 0, where the line sensor has
+            // not yet reached the sheet. The left mark lies on the sheet, so the right one's centre lies at
+            // least the shortest distance beyond the sheet's edge: the window ends half a template beyond
+            // that, and leaves the left mark out.
+            const float beforeSheet = LowLevel::kSheetEdgeXMm + scanner.GetCalibrationRecord().SpmOffset.x;
+            last -= Truncate(beforeSheet / line.samplingDistance + 0.5f) - templateRows / 2;
+        }
+        return {edge - kSamplesBeforeSheet, std::min(last, line.Length())};
     }
     int firstMark = line.Length();
     for (const MarkCandidate& candidate : line.marks[0].Found())
@@ -75,9 +89,10 @@ bool FindMarkers::SearchNextPositionMark(int line, SearchMode mode, const CScann
     ChartZeile& record = Record(line);
     Logger& logger = Logger::Instance();
 
-    const SampleRange window =
-        predictedX > 0 ? WindowAround(predictedX, record, scanner, quickSearch->GetMarkTemplate().rows)
-                       : WindowWithoutPrediction(mark, record, scanner, *options);
+    const int templateRows = quickSearch->GetMarkTemplate().rows;
+    const SampleRange window = predictedX > 0
+                                   ? WindowAround(predictedX, record, scanner, templateRows)
+                                   : WindowWithoutPrediction(mark, record, scanner, *options, templateRows);
     logger.Log(LogfileType::Trace, "\nFindMarkers::SearchNextPositionMark( zeile ", record.lineNumber,
                ", marke ", mark, " ) -> Suchbereich = ", window.first, "..", window.last);
 

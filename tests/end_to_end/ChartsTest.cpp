@@ -76,6 +76,24 @@ const Case kCases[] = {
      {.rows = 3, .columns = 8, .patchWidthMm = 14, .patchHeightMm = 11, .paper = TintedPaper()},
      {.skew = 0.02}},
     {"NarrowestPatches", {.rows = 2, .columns = 30, .patchWidthMm = 4.9}},
+    // The pre-scan's reverse scan of row 0 has no mark to go by. Its first mark must be the right one, also
+    // where the left one lies more than a marker distance from the scan's end.
+    {"NarrowChartShiftedRight",
+     {.rows = 1, .columns = 2, .patchWidthMm = 5.5, .patchHeightMm = 5.6},
+     {.skew = -0.01, .shift = {2.4, 0.0}}},
+    {"NarrowSelfDescribingChartWithRectangularMarks",
+     {.kind = ChartKind::SelfDescribing,
+      .rows = 2,
+      .columns = 2,
+      .patchWidthMm = 6.25,
+      .patchHeightMm = 6,
+      .markShape = MarkShape::Rectangle,
+      .paper = BrightenedPaper()},
+     {.skew = -0.04, .shift = {0.8, 1.2}}},
+    // Nor may the right one be cut off where the left lies close to the sheet's edge.
+    {"NarrowSelfDescribingChartShiftedLeft",
+     {.kind = ChartKind::SelfDescribing, .rows = 2, .columns = 2, .patchWidthMm = 6.25, .patchHeightMm = 6},
+     {.skew = 0.04, .shift = {-1.5, 0.0}}},
 };
 
 class Charts : public testing::TestWithParam<Case> {};
