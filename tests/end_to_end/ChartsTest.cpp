@@ -26,6 +26,14 @@ void PrintTo(const Case& chart, std::ostream* stream)
     *stream << chart.name;
 }
 
+// Patches over 6 mm wide allow the larger skew.
+const ChartLayout kEightMillimetrePatches = {.kind = ChartKind::SelfDescribing,
+                                             .rows = 3,
+                                             .columns = 20,
+                                             .patchWidthMm = 8,
+                                             .patchHeightMm = 8,
+                                             .barcodeText = "AB"};
+
 const Case kCases[] = {
     {"OneRow", {.rows = 1}},
     {"NarrowChartSkewed", {.rows = 2}, {.skew = -0.02}},
@@ -60,6 +68,18 @@ const Case kCases[] = {
     {"SelfDescribingOnWideInstrument",
      {.kind = ChartKind::SelfDescribing, .rows = 2, .columns = 49},
      {.skew = -0.02, .feedScale = 1.01},
+     {.options = kPlain | Option::kWide}},
+    // Near the skew limit the bar's ends lie far across the line sensor from where the bar was found.
+    {"SelfDescribingSkewedNearTheLimit", kEightMillimetrePatches, {.skew = 0.045}},
+    {"SelfDescribingSkewedNearTheLimitTheOtherWay", kEightMillimetrePatches, {.skew = -0.045}},
+    {"WideSheetSkewedNearTheLimit",
+     {.rows = 2, .columns = 40, .patchWidthMm = 6.5, .patchHeightMm = 6.5},
+     {.skew = -0.045},
+     {.options = kPlain | Option::kWide}},
+    // The wide instrument looks for this sheet's bar left of its middle.
+    {"SheetWhoseBarIsLookedForAsideSkewedNearTheLimit",
+     {.rows = 2, .columns = 30, .patchWidthMm = 6.5, .patchHeightMm = 6.5},
+     {.skew = 0.049},
      {.options = kPlain | Option::kWide}},
     {"UvLampOfUnknownWavelength",
      {.rows = 3, .paper = BrightenedPaper()},

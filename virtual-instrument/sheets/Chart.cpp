@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 namespace VirtualInstrument {
 
@@ -17,12 +18,19 @@ constexpr double kEdgeToMarkMm = 7.0;
 // The levels at the bar's corners are taken from 7 mm of the paper beyond them.
 constexpr double kEdgeToBarMm = 15.0;
 
-// A longer bar would leave the line sensor on a sheet that lies askew. This one still passes the middle of
-// the widest sheet, where the instrument looks for it.
-constexpr double kLongestBarMm = 190.0;
+// The instrument finds the bar on one line across it and then follows it to both ends, where a sheet that
+// lies askew has carried its centre line across the line sensor. The sensor keeps it in sight for 5 mm of
+// that drift: at the skew limit of 5 %, 100 mm. Ends within 95 mm of the line leave a margin.
+constexpr double kBarReachMm = 95.0;
 
-// While it does not know the width, the instrument looks for the bar 30 mm from the left edge.
+// It looks for the bar in the middle of the sheet. While it does not know the width, for a sheet that
+// describes itself, it takes it as the narrowest and looks 30 mm from the left edge.
 constexpr double kNarrowestSheetMm = 60.0;
+
+// A wide instrument looks for the bar of a sheet whose middle lies less than 118 mm from the left edge no
+// further in than 98 mm.
+constexpr double kWideInstrumentBarLineMm = 98.0;
+constexpr double kWideInstrumentAsideBelowMm = 118.0;
 
 constexpr double kTrailingMarginMm = 40.0;
 
@@ -78,16 +86,30 @@ Definition Define(const ChartLayout& layout, double sheetWidthMm, const Box& bar
     return definition;
 }
 
+// Where the bar begins and ends: within reach of each line where an instrument looks for it.
+std::pair<double, double> BarEnds(const ChartLayout& layout, double sheetWidthMm)
+{
+    const double lastEnd = sheetWidthMm - kEdgeToBarMm;
+    if (layout.barLengthMm)
+        return {kEdgeToBarMm, kEdgeToBarMm + *layout.barLengthMm};
+    if (layout.kind == ChartKind::SelfDescribing)
+        return {kEdgeToBarMm, std::min(lastEnd, kNarrowestSheetMm / 2 + kBarReachMm)};
+    const double middle = sheetWidthMm / 2;
+    const double leftLine =
+        middle < kWideInstrumentAsideBelowMm ? std::min(middle, kWideInstrumentBarLineMm) : middle;
+    return {std::max(kEdgeToBarMm, middle - kBarReachMm), std::min(lastEnd, leftLine + kBarReachMm)};
+}
+
 // Everything is in its place, and nothing is printed yet.
 PrintedChart LayOut(const ChartLayout& layout, double barcodeLengthMm, double extraLengthMm)
 {
     const double headLength = std::max(barcodeLengthMm, layout.barLengthMm.value_or(0.0));
     const double width = std::max(
         {layout.MarkDistanceMm() + 2 * kEdgeToMarkMm, headLength + 2 * kEdgeToBarMm, kNarrowestSheetMm});
-    const double barLength = layout.barLengthMm.value_or(std::min(width - 2 * kEdgeToBarMm, kLongestBarMm));
-    const Box bar{{kEdgeToBarMm + barLength / 2, layout.barTopMm + layout.barHeightMm / 2},
-                  barLength,
-                  layout.barHeightMm};
+    const auto [barLeft, barRight] = BarEnds(layout, width);
+    const double barLength = barRight - barLeft;
+    const Box bar{
+        {barLeft + barLength / 2, layout.barTopMm + layout.barHeightMm / 2}, barLength, layout.barHeightMm};
     const Point firstMark{kEdgeToMarkMm, bar.centre.y + layout.BarToFirstRowMm()};
     const double patchesEnd = bar.centre.y + layout.barToPatchesMm + layout.rows * layout.patchHeightMm;
     return {layout,

@@ -33,7 +33,7 @@ struct ChartLayout {
 
     double barTopMm = 30.0;  // from the leading edge
     double barHeightMm = 6.0;
-    std::optional<double> barLengthMm{};  // by default it follows the sheet's width
+    std::optional<double> barLengthMm{};  // by default the longest that reads; else from 15 mm in
     double barToPatchesMm = 23.0;         // from the bar's centre line to the top of the first row
     double markToPatchesMm = 7.5;         // from a mark's centre to the edge of the patch beside it
 
