@@ -37,6 +37,8 @@ const ChartLayout kEightMillimetrePatches = {.kind = ChartKind::SelfDescribing,
 const Case kCases[] = {
     {"OneRow", {.rows = 1}},
     {"NarrowChartSkewed", {.rows = 2}, {.skew = -0.02}},
+    // Lying straight, its right marks would be just beyond the scan's reach; the skew brings each row left by
+    // 2 % of its distance from the leading edge.
     {"OddRowsSkewedAndFedLong", {.rows = 5, .columns = 33}, {.skew = 0.02, .feedScale = 1.01}},
     {"EvenRowsSkewedAndFedShort", {.rows = 12, .columns = 30, .seed = 2}, {.skew = -0.02, .feedScale = 0.99}},
     {"WideInstrument",
@@ -151,6 +153,45 @@ TEST(ChartRows, SelfDescribingChartIsAsWideAsADefinitionMayBe)
         ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(1)));
         EXPECT_TRUE(MatchesPrint(chart));
     }
+}
+
+// A row's scan ends short of the head's travel: the right mark must lie within 219.8 mm of the sheet's left
+// edge on a narrow instrument and within 322.6 mm on a wide one, as the sheet lies.
+TEST(ChartRows, RightMarkIsReadWithinTheScansReachOnly)
+{
+    struct Reach {
+        std::uint16_t options;
+        ChartLayout layout;
+        double rightMarkMm;
+        double reachMm;
+    };
+    const Reach reaches[] = {
+        {kPlain, {.rows = 2, .columns = 33}, 220.0, 219.8},
+        {kPlain | Option::kWide, {.rows = 2, .columns = 49, .markToPatchesMm = 9.5}, 320.0, 322.6},
+    };
+    for (const auto& [options, layout, rightMarkMm, reachMm] : reaches) {
+        const PrintedChart chart = PrintChart(layout);
+        ASSERT_DOUBLE_EQ(chart.Mark(0, Side::Right).x, rightMarkMm);
+        for (const double beyondMm : {-0.3, 0.3}) {
+            Library library({.options = options});
+            const Placement placement{.shift = {reachMm + beyondMm - rightMarkMm, 0.0}};
+            if (beyondMm < 0) {
+                ASSERT_TRUE(library.Measure(chart, placement)) << reachMm;
+                EXPECT_TRUE(MatchesPrint(chart));
+            } else {
+                EXPECT_FALSE(library.Measure(chart, placement)) << reachMm;
+                EXPECT_THAT(LastError(), Is(26000, HasSubstr("chart line 0: marks not found"))) << reachMm;
+            }
+        }
+    }
+}
+
+// The widest chart that a narrow instrument accepts reads only if its rows fall to the left.
+TEST(ChartRows, WidestNarrowChartLyingStraightIsRefused)
+{
+    Library library;
+    ASSERT_FALSE(library.Measure(PrintChart({.rows = 5, .columns = 33})));
+    EXPECT_THAT(LastError(), Is(26000, HasSubstr("chart line 0: marks not found")));
 }
 
 // What a new user measures first: the sheet that the operator feeds whenever the instrument waits for one.

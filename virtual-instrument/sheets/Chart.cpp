@@ -11,8 +11,10 @@ namespace VirtualInstrument {
 
 namespace {
 
-// The search for a mark needs 4.5 mm of bare paper beside it. With 7 mm the right mark of the widest chart is
-// still inside the scan.
+// The search for a mark needs 4.5 mm of bare paper beside it, and a mark is 5 mm wide. The right mark of the
+// widest chart that a narrow instrument accepts, 213 mm from the left one, then lies at 220 mm: just beyond
+// the 219.8 mm that its scan reaches on a sheet that lies straight. It reads only if its rows fall to the
+// left.
 constexpr double kEdgeToMarkMm = 7.0;
 
 // The levels at the bar's corners are taken from 7 mm of the paper beyond them.

@@ -22,7 +22,8 @@ enum class ChartKind {
 };
 
 // Meant for designated initialisers: PrintChart({.rows = 3, .columns = 8}). With 6 mm patches a narrow
-// instrument takes 2 to 33 columns and a wide one up to 49.
+// instrument takes 2 to 33 columns, of which it reads 33 only on a sheet whose rows fall to the left, and a
+// wide one up to 49.
 struct ChartLayout {
     ChartKind kind = ChartKind::Plain;
     int rows = 4;
