@@ -89,12 +89,14 @@ float Gridhawk::PaperDetectionX() const
     return x;
 }
 
+// In endless mode the sheet is not taken back to its edge, so a repeated scan across the bar starts where
+// the grip move left the first one: from where the last scan ended, it would have no length.
 void Gridhawk::DrawSheetIn(float x, bool grip, bool backToEdge)
 {
-    if (grip) {
+    if (grip)
         device.SwitchLight(true);
+    if (grip || !backToEdge)
         MoveTo(x, kGripYMm);
-    }
     if (backToEdge)
         MoveTo(x, kFirstScanYMm);
     Platform::Sleep(kSheetSettling);

@@ -388,22 +388,28 @@ TEST(ExceptionLog, TellsWhereAndWhenThePreScanFailed)
 }
 
 // A bar that looks too thin has probably slipped under the rollers, so it is scanned again, five times at
-// most. Only a nominal thickness below 4.8 mm lets the search accept such a bar.
+// most. Only a nominal thickness below 4.8 mm lets the search accept such a bar. A sheet that stays in, in
+// endless mode, is scanned over the bar as often.
 TEST(PreScan, ScansAThinBarFiveTimes)
 {
-    Library library;
-    const PrintedChart chart = PrintChart({.rows = 2, .columns = 8, .barHeightMm = 3.6});
-    Define(chart.definition);
-    SetOption("LargeBarSizeY", "4");
-    ASSERT_TRUE(library.Feed(chart.sheet));
-    library->ClearTranscript();
-    EXPECT_TRUE(Succeeds(VORA_TriggerPreScan()));
+    for (const std::string endless : {"0", "1"}) {
+        Library library;
+        const PrintedChart chart = PrintChart({.rows = 2, .columns = 8, .barHeightMm = 3.6});
+        SetOption("EndlessMeasurement", endless);
+        Define(chart.definition);
+        SetOption("LargeBarSizeY", "4");
+        ASSERT_TRUE(library.Feed(chart.sheet));
+        library->ClearTranscript();
+        EXPECT_TRUE(Succeeds(VORA_TriggerPreScan())) << "endless " << endless;
 
-    // Five across the bar, one along it and one along row 0; a scan that goes nowhere is a calibration.
-    const auto scans = std::ranges::count_if(library->Commands(), [](const std::string& command) {
-        return command.starts_with("S g ") && !command.ends_with(" 0000 0000");
-    });
-    EXPECT_EQ(scans, 7);
+        // Five across the bar, one along it and one along row 0; a scan that goes nowhere is a calibration.
+        const auto scans = std::ranges::count_if(library->Commands(), [](const std::string& command) {
+            return command.starts_with("S g ") && !command.ends_with(" 0000 0000");
+        });
+        EXPECT_EQ(scans, 7) << "endless " << endless;
+        ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(1))) << "endless " << endless;
+        EXPECT_TRUE(MatchesPrint(chart)) << "endless " << endless;
+    }
 }
 
 // An instrument that has gone by the time a flow cleans up is not what the caller is told about.
