@@ -168,8 +168,10 @@ VORA_API int32_t VORA_TriggerPreScan(void);
  * that a strip matches no reference. */
 VORA_API int32_t VORA_TriggerMeasurement(uint8_t allRows);
 
-/* The last barcode that a pre-scan has read; a chart without one does not replace it. The text is valid until
- * the next call of this function, and empty before the first barcode or when this call fails.
+/* The last barcode that a pre-scan has read. A pre-scan of chart type 40 or 41 starts with an empty text, so
+ * that it stays empty when the sheet's barcode cannot be read; a chart of any other type does not replace it.
+ * The text is valid until the next call of this function, and empty before the first barcode or when this
+ * call fails.
  *
  * The error handler may receive the start-up codes. */
 VORA_API const char* VORA_GetBarcodeText(void);

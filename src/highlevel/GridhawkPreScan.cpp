@@ -32,6 +32,9 @@ void Gridhawk::TriggerPreScan()
 {
     feedRatios.Reset();
     pendingPreScanPicture = nullptr;
+    // The text comes without a return code: a barcode that cannot be read must not pass for the last one.
+    if (HasBarcode())
+        barcodeText.clear();
     if (switches.scanSimulation)
         return SimulatePrescan();
 

@@ -320,6 +320,30 @@ TEST_P(WrongSheets, GiveAnErrorAndNoNumber)
 
 INSTANTIATE_TEST_SUITE_P(, WrongSheets, testing::ValuesIn(kWrongSheets), testing::PrintToStringParamName());
 
+// The text has no return code, so a sheet whose barcode cannot be read must not pass for the one before it. A
+// chart without a barcode leaves the text alone.
+TEST(BarcodeText, IsEmptyWhenTheSheetsBarcodeCannotBeRead)
+{
+    Library library;
+    const PrintedChart plain = PrintChart({.rows = 1, .columns = 4});
+    const auto barcodeChart = [](int checkNumberError) {
+        return PrintChart({.kind = ChartKind::WithBarcode,
+                           .rows = 1,
+                           .columns = 24,
+                           .barcodeText = "JOB-17",
+                           .checkNumberError = checkNumberError});
+    };
+    ASSERT_TRUE(library.Measure(barcodeChart(0)));
+    ASSERT_TRUE(library.Measure(plain));
+    EXPECT_STREQ(VORA_GetBarcodeText(), "JOB-17");
+
+    EXPECT_FALSE(library.PreScan(barcodeChart(1)));
+    EXPECT_THAT(LastError(), Is(25000, HasSubstr("barcode detection: checksum not ok")));
+    EXPECT_STREQ(VORA_GetBarcodeText(), "");
+    ASSERT_TRUE(library.Measure(plain));
+    EXPECT_STREQ(VORA_GetBarcodeText(), "");
+}
+
 // Patches without a width would all be read at the place of the first.
 TEST(Definition, ThatIsSpoiltAfterThePreScanIsRefused)
 {
