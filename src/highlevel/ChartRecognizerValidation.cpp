@@ -50,7 +50,8 @@ void ValidateGrid(const ConfigurationData& options, const DeviceWidths& device)
 {
     const float width = options.GetFloat(OptionId::ChartSizeX);
     const int rows = options.GetInt(OptionId::NumberOfRows);
-    const auto columns = static_cast<float>(options.GetInt(OptionId::NumberOfColumns));
+    const int columnCount = options.GetInt(OptionId::NumberOfColumns);
+    const auto columns = static_cast<float>(columnCount);
     const float patchX = options.GetFloat(OptionId::PatchSizeX);
     const float patchY = options.GetFloat(OptionId::PatchSizeY);
     const float barX = options.GetFloat(OptionId::LargeBarSizeX);
@@ -74,6 +75,9 @@ void ValidateGrid(const ConfigurationData& options, const DeviceWidths& device)
          "incorrect horizontal bar size (", barX},
         {IsWithin(markers, 13.9f, 345.1f) && marksFit, ErrorCode::MarkerDistance,
          "incorrect marker distance (", markers},
+        // Too few columns have the code of too many. Without a column, the checks below would blame the
+        // distance to the first field.
+        {columnCount >= 1, ErrorCode::MarkerDistance, "incorrect number of columns (", columnCount, ")!"},
         {!(lastPatchMeetsMark && tooManyColumns), ErrorCode::MarkerDistance,
          "'number of columns' * 'patch size x' tool large (", columns * patchX},
         {!lastPatchMeetsMark, ErrorCode::DistToFirstField, "incorrect distance to first field ? (", toField,

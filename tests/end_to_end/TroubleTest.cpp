@@ -262,6 +262,8 @@ const WrongSheet kWrongSheets[] = {
     {"MissingALaterRow", 26000, [](PrintedChart& chart, Placement&) { EraseRow(chart, 2); }},
     {"DefinedWithARowMore", 26000, DefinedWith({{"NumberOfRows", 6}})},
     {"DefinedWithTooManyColumns", 21005, DefinedWith({{"NumberOfColumns", 18}})},
+    {"DefinedWithoutColumns", 21005, DefinedWith({{"NumberOfColumns", 0}})},
+    {"DefinedWithNegativeColumns", 21005, DefinedWith({{"NumberOfColumns", -3}})},
     {"DefinedNarrower", 28000, DefinedWith({{"NumberOfColumns", 14}, {"MarkerDistance", 99}})},
     {"DefinedAColumnNarrower", 28000,
      [](PrintedChart& chart, Placement&) {
