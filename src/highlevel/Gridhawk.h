@@ -140,7 +140,9 @@ private:
     bool TryToReadSheetPosition();
     bool TryToLocateSheet(float maxDoubtMm);
     void ScanWithRetry(const RetryRule& rule, const std::function<void()>& scan);
-    void RunChartFlow(const std::function<void()>& flow);
+    enum class CleanUpAfter { OwnFailure, AnyFailure };
+    void RunChartFlow(const std::function<void()>& flow,
+                      CleanUpAfter cleanUpAfter = CleanUpAfter::OwnFailure);
     void ReturnSheetAfterFailure();
     void SetStatusLedForError(ErrorCode code);
     static void LogException(const TOLMException& failure, std::string_view where);

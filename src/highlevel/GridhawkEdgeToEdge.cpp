@@ -36,15 +36,19 @@ void Gridhawk::RestoreCountFromMarks(const Chart::MarkLine& preScannedMarks)
 
 void Gridhawk::MeasureGraybars()
 {
-    RunChartFlow([&] {
-        const auto [left, right] =
-            FeedRatiosAtMarks(ScanDirection::Reverse, Length(OptionId::DistToFirstLineY));
-        const float feedRatio = (right + left) * 0.5f;
-        do {
-            pictureRequested = magnifiedPictureRequested = false;
-            DoTheUScanEdgeToEdgeScanChart(currentRow, currentLines, feedRatio);
-        } while (IsGraybar(currentRow));
-    });
+    // The closing line is drawn only once its marks are found. Had anything stopped the search, its picture
+    // shows how far it got.
+    RunChartFlow(
+        [&] {
+            const auto [left, right] =
+                FeedRatiosAtMarks(ScanDirection::Reverse, Length(OptionId::DistToFirstLineY));
+            const float feedRatio = (right + left) * 0.5f;
+            do {
+                pictureRequested = magnifiedPictureRequested = false;
+                DoTheUScanEdgeToEdgeScanChart(currentRow, currentLines, feedRatio);
+            } while (IsGraybar(currentRow));
+        },
+        CleanUpAfter::AnyFailure);
 }
 
 void Gridhawk::DoTheUScanEdgeToEdgeScanChart(int row, Chart::MarkLines lines, float feedRatio)

@@ -96,15 +96,23 @@ void Gridhawk::ScanWithRetry(const RetryRule& rule, const std::function<void()>&
     }
 }
 
-void Gridhawk::RunChartFlow(const std::function<void()>& flow)
+// Only the library's own failures tell the person at the instrument anything through the status lamp.
+void Gridhawk::RunChartFlow(const std::function<void()>& flow, CleanUpAfter cleanUpAfter)
 {
+    const auto cleanUp = [&] {
+        ReturnSheetAfterFailure();
+        BestEffort([&] { LogPendingPictures(); });
+        EndChart();
+    };
     try {
         flow();
     } catch (const TOLMException& failure) {
         SetStatusLedForError(failure.GetErrorCode());
-        ReturnSheetAfterFailure();
-        BestEffort([&] { LogPendingPictures(); });
-        EndChart();
+        cleanUp();
+        throw;
+    } catch (...) {
+        if (cleanUpAfter == CleanUpAfter::AnyFailure)
+            cleanUp();
         throw;
     }
 }
