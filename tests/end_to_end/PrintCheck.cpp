@@ -110,9 +110,9 @@ Deviation DeviationFromPrint(const PrintedChart& chart, const std::string& condi
     return deviation;
 }
 
-testing::AssertionResult MatchesPrint(const PrintedChart& chart)
+testing::AssertionResult MatchesPrint(const PrintedChart& chart, const Truth& truth)
 {
-    const auto [mean, worst] = DeviationFromPrint(chart, "M2", TrueSpectrum);
+    const auto [mean, worst] = DeviationFromPrint(chart, "M2", truth);
     return testing::AssertionResult(mean <= kLargestMeanDeltaE && worst <= kLargestDeltaE)
            << "mean dE2000 " << mean << ", worst " << worst;
 }

@@ -21,8 +21,10 @@ struct Deviation {
 Deviation DeviationFromPrint(const VirtualInstrument::PrintedChart& chart, const std::string& condition,
                              const Truth& truth);
 
-// Every patch is right and in its place, without UV or under all three conditions.
-testing::AssertionResult MatchesPrint(const VirtualInstrument::PrintedChart& chart);
+// Every patch is right and in its place, without UV or under all three conditions. An instrument that applies
+// the KWPA correction is held to the corrected spectrum.
+testing::AssertionResult MatchesPrint(const VirtualInstrument::PrintedChart& chart,
+                                      const Truth& truth = VirtualInstrument::TrueSpectrum);
 testing::AssertionResult MatchesPrintWithUv(const VirtualInstrument::PrintedChart& chart,
                                             const VirtualInstrument::Model& model = {});
 

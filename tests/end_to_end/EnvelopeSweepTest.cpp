@@ -1,0 +1,393 @@
+// Charts drawn at random from everything that docs/charts.md and the README promise to read: chart types,
+// sizes, mark shapes, papers, instruments, skew, feed scale and shift. A chart may be refused, rarely; a
+// chart that is read must give every patch as it was printed.
+#include "end_to_end/PrintCheck.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <iostream>
+#include <map>
+#include <random>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+using namespace TestSupport;
+using namespace VirtualInstrument;
+
+constexpr std::uint32_t kSeed = 13;
+constexpr int kBlocks = 8;  // one process each
+constexpr int kChartsPerBlock = 100;
+// Of each block: so that the whole sweep reads at least 99 % of its charts.
+constexpr double kShareThatMustRead = 0.99;
+
+// Limits of the instrument's reach, in its own coordinates: the sheet turns about its top left corner, so its
+// shift and the drift of its skewed rows count in.
+// - A right mark's centre lies at most this far right of the sheet's left edge, as docs/charts.md states: the
+//   forward scan ends 5.8 mm beyond it.
+constexpr double kNarrowReachMm = 219.8;
+constexpr double kWideReachMm = 322.6;
+// - A left mark's centre lies at most this far left of the sheet's left edge. A scan starts 9 mm and the
+//   spectrometer's offset, 11.84 mm, to the left of that edge, and the search needs about 5.9 mm of it before
+//   the centre.
+constexpr double kLeftReachMm = 14.0;
+// - The sheet's leading edge lies at most this far down at the sheet's middle, where the instrument looks for
+//   paper with its line sensor (types 0 and 40; type 41 is looked for near the left edge): a sheet 7.7 mm
+//   down there was found, one 8.0 mm down was not.
+constexpr double kLeadingEdgeDropMm = 7.5;
+// - The bar ends within this of the line where the instrument looks for it (types 0 and 40). That line lies
+// in
+//   the sheet's middle as the head sees it: the sheet's left edge lies 9 mm and the spectrometer's offset
+//   right of the head's home, and a wide instrument moves a line between 118.7 and 138.7 mm of its travel to
+//   118.7 mm.
+constexpr double kBarReachMm = 95.0;
+constexpr double kHomeToSheetEdgeMm = 9.0;
+constexpr double kWideBarSearchFromMm = 118.7;
+constexpr double kWideBarSearchToMm = 138.7;
+
+// What the documents promise.
+constexpr int kMostRows = 30;
+constexpr double kSmallestPatchMm = 4.9;
+constexpr double kLargestPatchMm = 24.0;
+constexpr double kPatchStepMm = 0.1;
+constexpr double kCodedPatchStepMm = 0.25;  // a self-describing chart's barcode gives the size in these steps
+constexpr double kSmallestCodedPatchMm = 6.0;
+constexpr double kShortestMarkDistanceMm = 25.0;
+constexpr double kMarkToPatchesMm = 7.5;
+// The definition's windows: the marks lie at most this far apart, on a sheet at most this wide.
+constexpr double kNarrowMarkDistanceMm = 213.0;
+constexpr double kWideMarkDistanceMm = 313.0;
+constexpr double kNarrowChartMm = 230.0;
+constexpr double kWideChartMm = 330.0;
+// A self-describing chart has its marks fixed 7.5 mm from the patches, which leaves this for them.
+constexpr double kNarrowPatchesMm = 198.0;
+constexpr double kWidePatchesMm = 298.0;
+constexpr double kSkewLimit = 0.05;
+constexpr double kNarrowPatchSkewLimit = 0.025;  // once the patches are this narrow
+constexpr double kNarrowPatchMm = 6.001;
+// The library measures the skew to a few ten-thousandths; a chart this close to its limit counts either way,
+// and the sweep keeps off it.
+constexpr double kSkewUncertainty = 0.0005;
+constexpr double kFeedScaleSpread = 0.02;
+constexpr double kLargestShiftMm = 3.0;
+constexpr double kLargestNoise = 2.0;  // twice a sound instrument's
+constexpr int kLongestBarcodeText = 8;
+constexpr int kLongestSelfDescribingText = 6;  // after the eight digits of the grid
+constexpr std::string_view kBarcodeCharacters = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. ";
+
+// Each with its KWPA correction on or off.
+constexpr std::uint16_t kOptionWords[] = {Option::kFullUv, Option::kUvLamp | Option::kUvWavelength,
+                                          Option::kUvLamp | Option::kD50, Option::kUvLamp, 0};
+constexpr Firmware kFirmwares[] = {Firmware::V00_03, Firmware::V00_06, Firmware::V01_02, Firmware::V03_01};
+
+struct Paper {
+    const char* name;
+    Ink (*ink)();
+};
+// Only light ones.
+constexpr Paper kPapers[] = {
+    {"PlainPaper", PlainPaper}, {"BrightenedPaper", BrightenedPaper}, {"TintedPaper", TintedPaper}};
+
+struct Case {
+    int index = 0;
+    const char* paper = "";
+    ChartLayout layout;
+    Placement placement;
+    Model model;
+    bool uvCycle = false;
+};
+
+std::ostream& operator<<(std::ostream& stream, const Case& chart)
+{
+    const ChartLayout& layout = chart.layout;
+    const Placement& placement = chart.placement;
+    const Model& model = chart.model;
+    return stream << "chart " << chart.index << ": {.kind = ChartKind(" << static_cast<int>(layout.kind)
+                  << ")"
+                  << ", .rows = " << layout.rows << ", .columns = " << layout.columns
+                  << ", .patchWidthMm = " << layout.patchWidthMm
+                  << ", .patchHeightMm = " << layout.patchHeightMm << ", .markShape = MarkShape("
+                  << static_cast<int>(layout.markShape) << "), .barcodeText = \"" << layout.barcodeText
+                  << "\", .paper = " << chart.paper << "(), .seed = " << layout.seed
+                  << "}, {.skew = " << placement.skew << ", .shift = {" << placement.shift.x << ", "
+                  << placement.shift.y << "}, .feedScale = " << placement.feedScale
+                  << "}, {.firmware = Firmware(" << static_cast<int>(model.firmware) << "), .options = 0x"
+                  << std::hex << model.options << std::dec << ", .noise = " << model.noise
+                  << ", .seed = " << model.seed << "}, UV cycle " << chart.uvCycle;
+}
+
+// The standard library's distributions differ between platforms; its engine does not.
+class Dice {
+public:
+    explicit Dice(std::uint32_t seed) : engine(seed) {}
+
+    // From 0 up to, but without, 1.
+    double Fraction() { return std::ldexp(static_cast<double>(engine()), -32); }
+    double Between(double low, double high) { return low + (high - low) * Fraction(); }
+    int Below(int count) { return static_cast<int>(Fraction() * count); }
+    template <typename T, std::size_t n>
+    const T& Of(const T (&choices)[n])
+    {
+        return choices[Below(n)];
+    }
+
+private:
+    std::mt19937 engine;
+};
+
+// Where the printer puts the left mark, which is the same on every chart.
+double EdgeToMarkMm()
+{
+    static const double edgeToMark = PrintChart({}).firstMark.x;
+    return edgeToMark;
+}
+
+// Where a point of the sheet lies in the instrument, from the sheet's nominal top left corner.
+Point InInstrument(Point onSheet, const Placement& placement)
+{
+    const double length = std::hypot(1.0, placement.skew);
+    return {(onSheet.x - onSheet.y * placement.skew) / length + placement.shift.x,
+            (onSheet.y + onSheet.x * placement.skew) / length + placement.shift.y};
+}
+
+double FirstRowY(const ChartLayout& layout)
+{
+    return layout.barTopMm + layout.barHeightMm / 2 + layout.BarToFirstRowMm();
+}
+
+double RightMarkReachMm(const ChartLayout& layout, const Placement& placement)
+{
+    const double x = EdgeToMarkMm() + layout.MarkDistanceMm();
+    const double first = FirstRowY(layout);
+    const double last = first + (layout.rows - 1) * layout.patchHeightMm;
+    return std::max(InInstrument({x, first}, placement).x, InInstrument({x, last}, placement).x);
+}
+
+// The longest distance from where the bar is looked for to either of its ends, along the bar.
+double BarEndDistanceMm(const Case& test, const PrintedChart& chart)
+{
+    const double edge = kHomeToSheetEdgeMm + test.model.spectrometerOffsetMm.x;
+    double search = edge + chart.sheet.Width() / 2;
+    if (test.model.Has(Option::kWide) && search > kWideBarSearchFromMm && search < kWideBarSearchToMm)
+        search = kWideBarSearchFromMm;
+    const double onSheet = search - edge - test.placement.shift.x;
+    return std::max(onSheet - chart.bar.Left(), chart.bar.Right() - onSheet);
+}
+
+// The rest of the envelope, which the printed sheet shows: its left marks, its leading edge, its bar and its
+// width.
+bool IsWithinReach(const Case& test, const PrintedChart& chart)
+{
+    const Placement& placement = test.placement;
+    const int last = test.layout.rows - 1;
+    const Point left = InInstrument(chart.Mark(placement.skew > 0 ? last : 0, Side::Left), placement);
+    if (test.layout.kind == ChartKind::SelfDescribing)
+        return left.x >= -kLeftReachMm;
+    const bool wide = test.model.Has(Option::kWide);
+    const Point middle = InInstrument({chart.sheet.Width() / 2, 0}, placement);
+    return left.x >= -kLeftReachMm && middle.y <= kLeadingEdgeDropMm &&
+           BarEndDistanceMm(test, chart) <= kBarReachMm &&
+           chart.sheet.Width() <= (wide ? kWideChartMm : kNarrowChartMm);
+}
+
+std::string BarcodeText(Dice& dice, int longest, int shortest)
+{
+    std::string text(shortest + dice.Below(longest - shortest + 1), ' ');
+    for (char& character : text)
+        character = kBarcodeCharacters[dice.Below(kBarcodeCharacters.size())];
+    // A blank at either end could not be told from the one that fills the last symbol.
+    if (!text.empty())
+        text.front() = text.back() = 'X';
+    return text;
+}
+
+// Draws again whenever not even two columns fit.
+Case Draw(Dice& dice, int index)
+{
+    for (;;) {
+        Case chart;
+        chart.index = index;
+        ChartLayout& layout = chart.layout;
+        Placement& placement = chart.placement;
+        Model& model = chart.model;
+
+        const ChartKind kinds[] = {ChartKind::Plain, ChartKind::WithBarcode, ChartKind::SelfDescribing};
+        layout.kind = dice.Of(kinds);
+        const bool wide = dice.Below(2) == 1;
+        model.firmware = dice.Of(kFirmwares);
+        model.options = static_cast<std::uint16_t>(
+            dice.Of(kOptionWords) | (dice.Below(2) ? Option::kKwpaOff : 0) | (wide ? Option::kWide : 0));
+        model.noise = dice.Between(0, kLargestNoise);
+        model.seed = static_cast<std::uint64_t>(index) + 1;
+        model.keepsTranscript = false;
+        chart.uvCycle = model.Has(Option::kUvLamp) && dice.Below(2) == 1;
+
+        const Paper& paper = dice.Of(kPapers);
+        chart.paper = paper.name;
+        layout.paper = paper.ink();
+        layout.markShape = dice.Below(2) ? MarkShape::Rectangle : MarkShape::Rhombus;
+        const bool coded = layout.kind == ChartKind::SelfDescribing;
+        const auto patch = [&] {
+            if (coded) {
+                const int steps =
+                    static_cast<int>((kLargestPatchMm - kSmallestCodedPatchMm) / kCodedPatchStepMm);
+                return kSmallestCodedPatchMm + kCodedPatchStepMm * dice.Below(steps + 1);
+            }
+            const int steps =
+                static_cast<int>(std::lround((kLargestPatchMm - kSmallestPatchMm) / kPatchStepMm));
+            return kSmallestPatchMm + kPatchStepMm * dice.Below(steps + 1);
+        };
+        layout.patchWidthMm = patch();
+        layout.patchHeightMm = patch();
+        // Most charts are short, so that the sweep stays quick.
+        const double rowsFraction = dice.Fraction();
+        layout.rows = 1 + static_cast<int>(kMostRows * rowsFraction * rowsFraction);
+        if (layout.kind == ChartKind::WithBarcode)
+            layout.barcodeText = BarcodeText(dice, kLongestBarcodeText, 1);
+        if (coded)
+            layout.barcodeText = BarcodeText(dice, kLongestSelfDescribingText, 0);
+        layout.seed = static_cast<std::uint32_t>(index) + 1;
+
+        // Half-open ranges, so that no chart lies beyond a limit. The skew is measured in motor millimetres.
+        placement.feedScale = dice.Between(1 - kFeedScaleSpread, 1 + kFeedScaleSpread);
+        const double skewLimit =
+            (layout.patchWidthMm <= kNarrowPatchMm ? kNarrowPatchSkewLimit : kSkewLimit) - kSkewUncertainty;
+        placement.skew = dice.Between(-skewLimit, skewLimit) / placement.feedScale;
+        placement.shift = {dice.Between(-kLargestShiftMm, kLargestShiftMm),
+                           dice.Between(-kLargestShiftMm, kLargestShiftMm)};
+
+        // As many columns as fit, and as few as keep the marks apart.
+        const double reach = wide ? kWideReachMm : kNarrowReachMm;
+        const int fewest =
+            std::max(2, static_cast<int>(std::ceil((kShortestMarkDistanceMm - 2 * kMarkToPatchesMm) /
+                                                   layout.patchWidthMm)));
+        int most = fewest - 1;
+        for (layout.columns = fewest;; ++layout.columns) {
+            const bool definable =
+                coded ? layout.columns * layout.patchWidthMm <= (wide ? kWidePatchesMm : kNarrowPatchesMm)
+                      : layout.MarkDistanceMm() <= (wide ? kWideMarkDistanceMm : kNarrowMarkDistanceMm);
+            if (!definable || RightMarkReachMm(layout, placement) > reach)
+                break;
+            most = layout.columns;
+        }
+        if (most < fewest)
+            continue;
+        for (layout.columns = fewest + dice.Below(most - fewest + 1); layout.columns >= fewest;
+             --layout.columns) {
+            if (IsWithinReach(chart, PrintChart(layout)))
+                return chart;
+        }
+    }
+}
+
+// Everything from the definition on, as an application does it; stops at the first error.
+std::int32_t Measure(Instrument& instrument, const Case& test, const PrintedChart& chart)
+{
+    std::int32_t code = VORA_SetOption("MeasurementFlow", test.uvCycle ? "1" : "0");
+    for (const OptionText& option : chart.definition)
+        code = code != VORA_OK ? code : VORA_SetOption(option.name.c_str(), option.value.c_str());
+    if (code == VORA_OK)
+        code = VORA_IsChartInserted();
+    if (code == VORA_NO_CHART) {
+        instrument.Feed(chart.sheet, test.placement);
+        code = VORA_IsChartInserted();
+    }
+    if (code == VORA_OK)
+        code = VORA_TriggerPreScan();
+    return code != VORA_OK ? code : VORA_TriggerMeasurement(1);
+}
+
+struct Tally {
+    int charts = 0;
+    int read = 0;
+    std::map<std::pair<std::int32_t, int>, int> refusals;  // by return code and the library's error code
+    double sumOfMeans = 0;
+    double worstDeltaE = 0;
+
+    void Add(const Tally& other)
+    {
+        charts += other.charts;
+        read += other.read;
+        for (const auto& [code, count] : other.refusals)
+            refusals[code] += count;
+        sumOfMeans += other.sumOfMeans;
+        worstDeltaE = std::max(worstDeltaE, other.worstDeltaE);
+    }
+};
+
+std::ostream& operator<<(std::ostream& stream, const Tally& tally)
+{
+    stream << "envelope sweep: " << tally.charts << " charts, " << tally.read << " read, refused:";
+    for (const auto& [codes, count] : tally.refusals)
+        stream << " " << count << " returning " << codes.first << " with " << codes.second;
+    if (tally.refusals.empty())
+        stream << " none";
+    return stream << "; M2 dE2000 mean " << (tally.read ? tally.sumOfMeans / tally.read : 0.0) << ", worst "
+                  << tally.worstDeltaE;
+}
+
+// Over all blocks that this process ran.
+Tally& Total()
+{
+    static Tally total;
+    return total;
+}
+
+class SweepSummary : public testing::Environment {
+public:
+    void TearDown() override
+    {
+        if (Total().charts > 0)
+            std::cout << Total() << "\n";
+    }
+};
+
+const testing::Environment* const kSummary = testing::AddGlobalTestEnvironment(new SweepSummary);
+
+class EnvelopeSweep : public testing::TestWithParam<int> {};
+
+TEST_P(EnvelopeSweep, ReadsNearlyEveryChartAndNeverAWrongOne)
+{
+    Dice dice(kSeed);
+    const int first = GetParam() * kChartsPerBlock;
+    Tally tally;
+    for (int index = 0; index < first + kChartsPerBlock; ++index) {
+        const Case test = Draw(dice, index);
+        if (index < first)
+            continue;
+        SCOPED_TRACE(testing::Message() << test);
+        const PrintedChart chart = PrintChart(test.layout);
+        const Library library(test.model);
+        ++tally.charts;
+        const std::int32_t code = Measure(*library, test, chart);
+        if (code != VORA_OK) {
+            const Failure error = LastError();
+            ++tally.refusals[{code, error.code}];
+            std::cout << "refused " << test << "\n    returned " << code << ", last error " << error << "\n";
+            continue;
+        }
+        ++tally.read;
+        const bool kwpa = !test.model.Has(Option::kKwpaOff);
+        const Truth truth = [kwpa](const Ink& ink) {
+            return kwpa ? WithKwpa(TrueSpectrum(ink)) : TrueSpectrum(ink);
+        };
+        EXPECT_TRUE(MatchesPrint(chart, truth));
+        if (test.uvCycle && !kwpa) {
+            EXPECT_TRUE(MatchesPrintWithUv(chart, test.model));
+        }
+        EXPECT_EQ(VORA_GetBarcodeText(), test.layout.barcodeText);
+        const Deviation deviation = DeviationFromPrint(chart, "M2", truth);
+        tally.sumOfMeans += deviation.meanDeltaE;
+        tally.worstDeltaE = std::max(tally.worstDeltaE, deviation.worstDeltaE);
+    }
+    std::cout << tally << "\n";
+    Total().Add(tally);
+    EXPECT_GE(tally.read, kShareThatMustRead * tally.charts);
+}
+
+INSTANTIATE_TEST_SUITE_P(, EnvelopeSweep, testing::Range(0, kBlocks));
+
+}  // namespace
