@@ -36,6 +36,7 @@ public:
     bool CheckMarkDistances(const CScanner& scanner, int line, const MarkPrediction& prediction, int attempt);
 
     float GetMarkPositionY(const CScanner& scanner, int line, int mark, int candidate);
+    LowLevel::PositionMm GetMarkPosition(const CScanner& scanner, int line, int mark, int candidate);
 
 private:
     bool HasRecord(int line) const { return line >= 0 && line < static_cast<int>(lines.size()); }

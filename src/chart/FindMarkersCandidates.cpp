@@ -109,10 +109,14 @@ bool FindMarkers::SearchNextPositionMark(int line, SearchMode mode, const CScann
 
 float FindMarkers::GetMarkPositionY(const CScanner& scanner, int line, int mark, int candidate)
 {
+    return GetMarkPosition(scanner, line, mark, candidate).y;
+}
+
+LowLevel::PositionMm FindMarkers::GetMarkPosition(const CScanner& scanner, int line, int mark, int candidate)
+{
     const ChartZeile& record = Record(line);
     return MachinePosition(scanner, record.marks.at(mark).candidates.at(candidate).Centre(),
-                           record.sampleOffset)
-        .y;
+                           record.sampleOffset);
 }
 
 bool FindMarkers::CheckMarkCentroids(const CScanner& scanner, int line, const MarkPrediction& prediction)
@@ -124,12 +128,13 @@ bool FindMarkers::CheckMarkCentroids(const CScanner& scanner, int line, const Ma
     for (int mark = 0; mark < kMarksPerLine; ++mark) {
         // The highest diode sees the topmost mark, which is that of the first line.
         const int chosen = record.marks[mark].chosen = record.marks[mark].count - 1;
-        const float y = GetMarkPositionY(scanner, line, mark, chosen);
-        if (std::abs(y - prediction[mark].y) <= patchHeight)
+        const auto [x, y] = GetMarkPosition(scanner, line, mark, chosen);
+        const float nominal = prediction[mark].YAt(x);
+        if (std::abs(y - nominal) <= patchHeight)
             continue;
         // This line of the trace has no line feed before it, and so continues the line before.
-        Logger::Instance().Log(LogfileType::Trace, "Schwerpunkt( ", y, " ) - Sollposition( ",
-                               prediction[mark].y, " ) > PatchHeight( ", patchHeight, " ) !");
+        Logger::Instance().Log(LogfileType::Trace, "Schwerpunkt( ", y, " ) - Sollposition( ", nominal,
+                               " ) > PatchHeight( ", patchHeight, " ) !");
         areBothNear = false;
     }
     return areBothNear;

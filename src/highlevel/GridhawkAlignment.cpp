@@ -112,8 +112,11 @@ Chart::MarkPrediction Gridhawk::GetVertRefPosPrediction(int row)
     if (line.kind == Chart::LineKind::Extra) {
         const Chart::PrescanZeile& bar = recognizer.GetPrescanStep(kStepAlongBar);
         const float distance = Length(OptionId::DistToFirstLineY);
-        const VertRefPos left{VertRefPos::kNoPrediction, distance + bar.firstEdge.machine.y};
-        const VertRefPos right{VertRefPos::kNoPrediction, distance + bar.secondEdge.machine.y};
+        const LowLevel::PositionMm& leftEnd = bar.firstEdge.machine;
+        const LowLevel::PositionMm& rightEnd = bar.secondEdge.machine;
+        const float slope = (rightEnd.y - leftEnd.y) / (rightEnd.x - leftEnd.x);
+        const VertRefPos left{VertRefPos::kNoPrediction, distance + leftEnd.y, slope, leftEnd.x};
+        const VertRefPos right{VertRefPos::kNoPrediction, distance + rightEnd.y, slope, rightEnd.x};
         // The marks are searched in the order in which the scan meets them.
         if (line.direction == ScanDirection::Forward)
             return {left, right};

@@ -116,6 +116,12 @@ const Case kCases[] = {
     {"NarrowSelfDescribingChartShiftedLeft",
      {.kind = ChartKind::SelfDescribing, .rows = 2, .columns = 2, .patchWidthMm = 6.25, .patchHeightMm = 6},
      {.skew = 0.04, .shift = {-1.5, 0.0}}},
+    // A self-describing chart's bar is short, and its right mark lies far beyond the bar's end, where the
+    // skew has carried the row more than a row's height down.
+    {"WideSelfDescribingChartFarBeyondItsBar",
+     {.kind = ChartKind::SelfDescribing, .rows = 3, .columns = 14, .patchWidthMm = 21.25, .patchHeightMm = 8},
+     {.skew = 0.045},
+     {.options = kPlain | Option::kWide}},
 };
 
 class Charts : public testing::TestWithParam<Case> {};
