@@ -106,8 +106,9 @@ Chart::MarkPrediction Gridhawk::GetVertRefPosPrediction(int row)
         return {};
     }
 
-    // Row 0 lies below the start bar. Each mark is expected below the bar's end on its own side: on a wide,
-    // skewed sheet the two ends differ by more than the mark search allows.
+    // Row 0 lies below the start bar. Each mark is expected below the bar's end on its own side, and as far
+    // beyond it as the bar's slope carries the row: on a wide, skewed sheet the two ends differ by more than
+    // the mark search allows, and so does a mark far beyond a short bar's end.
     const Chart::ChartZeile& line = recognizer.GetChartLine(row);
     if (line.kind == Chart::LineKind::Extra) {
         const Chart::PrescanZeile& bar = recognizer.GetPrescanStep(kStepAlongBar);
