@@ -192,6 +192,50 @@ TEST(ChartRows, RightMarkIsReadWithinTheScansReachOnly)
     }
 }
 
+// The line sensor follows the bar from where it is looked for to both its ends, and on a skewed sheet loses
+// it after about 5 mm of drift: at 5 %, about 100 mm. Types 0 and 40 are looked for in the middle of the
+// sheet, on a wide instrument at 98 mm for a sheet 196 to 236 mm wide, and type 41 30 mm from the left edge.
+TEST(ChartRows, StartBarIsFollowedWithinItsReachOnly)
+{
+    struct Reach {
+        const char* name;
+        std::uint16_t options;
+        ChartLayout layout;
+        double skew;
+        const char* failure;  // none when it reads
+    };
+    const auto selfDescribing = [](double barLengthMm) {
+        ChartLayout layout = kEightMillimetrePatches;
+        layout.barLengthMm = barLengthMm;
+        return layout;
+    };
+    const auto lookedForAside = [](double barLengthMm) {
+        return ChartLayout{.rows = 2, .columns = 30, .patchWidthMm = 6.5, .barLengthMm = barLengthMm};
+    };
+    const Reach reaches[] = {
+        {"type 41, 112 mm", kPlain, selfDescribing(112), 0.05, nullptr},
+        {"type 41, 116 mm", kPlain, selfDescribing(116), 0.05, "right side of bar not found"},
+        {"type 41, 122 mm", kPlain, selfDescribing(122), -0.05, nullptr},
+        {"type 41, 124 mm", kPlain, selfDescribing(124), -0.05, "top right edge of bar not found"},
+        {"type 41, 112 mm, wide", kPlain | Option::kWide, selfDescribing(112), 0.05, nullptr},
+        {"type 41, 116 mm, wide", kPlain | Option::kWide, selfDescribing(116), 0.05,
+         "right side of bar not found"},
+        {"to 201 mm, wide", kPlain | Option::kWide, lookedForAside(186), 0.05, nullptr},
+        {"to 202 mm, wide", kPlain | Option::kWide, lookedForAside(187), 0.05, "right side of bar not found"},
+    };
+    for (const auto& [name, options, layout, skew, failure] : reaches) {
+        Library library({.options = options});
+        const PrintedChart chart = PrintChart(layout);
+        if (failure == nullptr) {
+            EXPECT_TRUE(library.Measure(chart, {.skew = skew}) && MatchesPrint(chart))
+                << name << ": " << LastError();
+        } else {
+            EXPECT_FALSE(library.PreScan(chart, {.skew = skew})) << name;
+            EXPECT_THAT(LastError(), Is(24001, HasSubstr(failure))) << name;
+        }
+    }
+}
+
 // The widest chart that a narrow instrument accepts reads only if its rows fall to the left.
 TEST(ChartRows, WidestNarrowChartLyingStraightIsRefused)
 {
