@@ -30,14 +30,18 @@ constexpr double kShareThatMustRead = 0.99;
 //   forward scan ends 5.8 mm beyond it.
 constexpr double kNarrowReachMm = 219.8;
 constexpr double kWideReachMm = 322.6;
-// - A left mark's centre lies at most this far left of the sheet's left edge. A scan starts 9 mm and the
-//   spectrometer's offset, 11.84 mm, to the left of that edge, and the search needs about 5.9 mm of it before
-//   the centre.
-constexpr double kLeftReachMm = 14.0;
-// - The sheet's leading edge lies at most this far down at the sheet's middle, where the instrument looks for
-//   paper with its line sensor (types 0 and 40; type 41 is looked for near the left edge): a sheet 7.7 mm
-//   down there was found, one 8.0 mm down was not.
-constexpr double kLeadingEdgeDropMm = 7.5;
+// - A left mark's centre lies at most this far left of the sheet's left edge, as docs/charts.md states: a
+//   scan starts or ends 9 mm and the spectrometer's offset, 11.84 mm, to the left of that edge, and the
+//   search needs about 5.6 mm of it beyond the centre.
+constexpr double kLeftReachMm = 15.0;
+// - The sheet's leading edge lies at most this far down where the instrument looks for paper with its line
+//   sensor, as docs/charts.md states: the sensor's middle lies on the edge of a sheet fed in fully, and paper
+//   must reach its second diode. It looks in the sheet's middle as the head sees it, or, a self-describing
+//   chart, as if the sheet were this wide; and it moves a place on either of these stretches of its travel,
+//   or on that of the bar's search below, to the stretch's start.
+constexpr double kLeadingEdgeDropMm = 8.0;
+constexpr double kUnknownChartMm = 50.0;
+constexpr std::pair<double, double> kPaperSearchAside[] = {{40.0, 60.0}, {90.0, 110.0}};
 // - The bar ends within this of the line where the instrument looks for it (types 0 and 40). That line lies
 // in
 //   the sheet's middle as the head sees it: the sheet's left edge lies 9 mm and the spectrometer's offset
@@ -177,6 +181,20 @@ double BarEndDistanceMm(const Case& test, const PrintedChart& chart)
     return std::max(onSheet - chart.bar.Left(), chart.bar.Right() - onSheet);
 }
 
+// How far down the sheet's leading edge lies where the line sensor looks for paper.
+double LeadingEdgeDropMm(const Case& test, const PrintedChart& chart)
+{
+    const double edge = kHomeToSheetEdgeMm + test.model.spectrometerOffsetMm.x;
+    const bool coded = test.layout.kind == ChartKind::SelfDescribing;
+    double search = edge + (coded ? kUnknownChartMm : chart.sheet.Width()) / 2;
+    if (test.model.Has(Option::kWide) && search > kWideBarSearchFromMm && search < kWideBarSearchToMm)
+        search = kWideBarSearchFromMm;
+    for (const auto& [from, to] : kPaperSearchAside)
+        search = search > from && search < to ? from : search;
+    const Placement& placement = test.placement;
+    return placement.shift.y + placement.skew * (search - edge - placement.shift.x);
+}
+
 // The rest of the envelope, which the printed sheet shows: its left marks, its leading edge, its bar and its
 // width.
 bool IsWithinReach(const Case& test, const PrintedChart& chart)
@@ -184,12 +202,12 @@ bool IsWithinReach(const Case& test, const PrintedChart& chart)
     const Placement& placement = test.placement;
     const int last = test.layout.rows - 1;
     const Point left = InInstrument(chart.Mark(placement.skew > 0 ? last : 0, Side::Left), placement);
+    if (left.x < -kLeftReachMm || LeadingEdgeDropMm(test, chart) > kLeadingEdgeDropMm)
+        return false;
     if (test.layout.kind == ChartKind::SelfDescribing)
-        return left.x >= -kLeftReachMm;
+        return true;
     const bool wide = test.model.Has(Option::kWide);
-    const Point middle = InInstrument({chart.sheet.Width() / 2, 0}, placement);
-    return left.x >= -kLeftReachMm && middle.y <= kLeadingEdgeDropMm &&
-           BarEndDistanceMm(test, chart) <= kBarReachMm &&
+    return BarEndDistanceMm(test, chart) <= kBarReachMm &&
            chart.sheet.Width() <= (wide ? kWideChartMm : kNarrowChartMm);
 }
 
