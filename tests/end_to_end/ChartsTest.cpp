@@ -2,6 +2,7 @@
 #include "end_to_end/PrintCheck.h"
 #include "virtual-instrument/sheets/DemoSheet.h"
 
+#include <cmath>
 #include <iostream>
 
 namespace {
@@ -232,6 +233,68 @@ TEST(ChartRows, StartBarIsFollowedWithinItsReachOnly)
         } else {
             EXPECT_FALSE(library.PreScan(chart, {.skew = skew})) << name;
             EXPECT_THAT(LastError(), Is(24001, HasSubstr(failure))) << name;
+        }
+    }
+}
+
+// Every second row is scanned from right to left and ends at the head's home, 20.84 mm left of the sheet's
+// left edge. Its left mark reads up to 15 mm left of that edge, as the row lies in the instrument: here that
+// of row 13, brought left by the skew 326 mm down the sheet.
+TEST(ChartRows, LeftMarkIsReadWithinTheScansReachOnly)
+{
+    constexpr double kReachMm = 15.0;
+    constexpr double kSkew = 0.04;
+    const PrintedChart chart =
+        PrintChart({.rows = 14, .columns = 8, .patchWidthMm = 10, .patchHeightMm = 20});
+    const Point mark = chart.Mark(13, Side::Left);
+    ASSERT_DOUBLE_EQ(mark.y, 326.0);
+    // The sheet turns about its top left corner.
+    const double turnedMm = (mark.x - mark.y * kSkew) / std::hypot(1.0, kSkew);
+    for (const std::uint16_t options : {kPlain, static_cast<std::uint16_t>(kPlain | Option::kWide)}) {
+        for (const double beyondMm : {-0.3, 0.3}) {
+            Library library({.options = options});
+            const Placement placement{.skew = kSkew, .shift = {-kReachMm - beyondMm - turnedMm, 0.0}};
+            if (beyondMm < 0) {
+                ASSERT_TRUE(library.Measure(chart, placement)) << options;
+                EXPECT_TRUE(MatchesPrint(chart));
+            } else {
+                EXPECT_FALSE(library.Measure(chart, placement)) << options;
+                EXPECT_THAT(LastError(), Is(26000, HasSubstr("chart line 13: marks not found"))) << options;
+            }
+        }
+    }
+}
+
+// With the head at y 0, the middle of the line sensor lies on the leading edge of a sheet fed in fully, and
+// the instrument notices a sheet whose edge lies up to 8 mm further in where the sensor looks. A sheet whose
+// rows fall to the left has its edge that much further in there: the skew times the place's distance from the
+// left edge.
+TEST(PaperDetection, SheetIsNoticedWithinTheLineSensorsReachOnly)
+{
+    constexpr double kReachMm = 8.0;
+    constexpr double kSkew = 0.045;
+    struct Look {
+        std::uint16_t options;
+        ChartLayout layout;
+        double fromLeftEdgeMm;
+    };
+    const Look looks[] = {
+        {kPlain, {.rows = 1, .columns = 33}, 113.5},                     // the middle of a sheet 227 mm wide
+        {kPlain, {.rows = 1, .columns = 20, .patchWidthMm = 7}, 69.16},  // 90 mm from home, not 105.34
+        {kPlain | Option::kWide, {.rows = 1, .columns = 33}, 97.86},     // 118.7 mm from home
+        {kPlain,
+         {.kind = ChartKind::SelfDescribing, .rows = 1, .barcodeText = "AB"},
+         19.16},  // 40 mm from home
+    };
+    for (const auto& [options, layout, fromLeftEdgeMm] : looks) {
+        const PrintedChart chart = PrintChart(layout);
+        for (const double beyondMm : {-0.3, 0.3}) {
+            Library library({.options = options});
+            Define(chart.definition);
+            ASSERT_EQ(VORA_IsChartInserted(), VORA_NO_CHART);
+            library->Feed(chart.sheet,
+                          {.skew = kSkew, .shift = {0.0, kReachMm + beyondMm - kSkew * fromLeftEdgeMm}});
+            EXPECT_EQ(VORA_IsChartInserted(), beyondMm < 0 ? VORA_OK : VORA_NO_CHART) << fromLeftEdgeMm;
         }
     }
 }
