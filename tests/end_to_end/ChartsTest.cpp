@@ -167,20 +167,25 @@ TEST(ChartRows, SelfDescribingChartIsAsWideAsADefinitionMayBe)
 TEST(ChartRows, RightMarkIsReadWithinTheScansReachOnly)
 {
     struct Reach {
-        std::uint16_t options;
+        Model model;
         ChartLayout layout;
         double rightMarkMm;
         double reachMm;
     };
     const Reach reaches[] = {
-        {kPlain, {.rows = 2, .columns = 33}, 220.0, 219.8},
-        {kPlain | Option::kWide, {.rows = 2, .columns = 49, .markToPatchesMm = 9.5}, 320.0, 322.6},
+        {{.options = kPlain}, {.rows = 2, .columns = 33}, 220.0, 219.8},
+        // Each millimetre that the spot lies further from the line sensor takes one off.
+        {{.options = kPlain, .spectrometerOffsetMm = {13.0, 0.0}}, {.rows = 2, .columns = 33}, 220.0, 218.64},
+        {{.options = kPlain | Option::kWide},
+         {.rows = 2, .columns = 49, .markToPatchesMm = 9.5},
+         320.0,
+         322.6},
     };
-    for (const auto& [options, layout, rightMarkMm, reachMm] : reaches) {
+    for (const auto& [model, layout, rightMarkMm, reachMm] : reaches) {
         const PrintedChart chart = PrintChart(layout);
         ASSERT_DOUBLE_EQ(chart.Mark(0, Side::Right).x, rightMarkMm);
         for (const double beyondMm : {-0.3, 0.3}) {
-            Library library({.options = options});
+            Library library(model);
             const Placement placement{.shift = {reachMm + beyondMm - rightMarkMm, 0.0}};
             if (beyondMm < 0) {
                 ASSERT_TRUE(library.Measure(chart, placement)) << reachMm;
@@ -221,6 +226,8 @@ TEST(ChartRows, StartBarIsFollowedWithinItsReachOnly)
         {"type 41, 112 mm, wide", kPlain | Option::kWide, selfDescribing(112), 0.05, nullptr},
         {"type 41, 116 mm, wide", kPlain | Option::kWide, selfDescribing(116), 0.05,
          "right side of bar not found"},
+        {"centred, 200 mm", kPlain, lookedForAside(200), 0.049, nullptr},
+        {"centred, 200 mm, other way", kPlain, lookedForAside(200), -0.049, nullptr},
         {"to 201 mm, wide", kPlain | Option::kWide, lookedForAside(186), 0.05, nullptr},
         {"to 202 mm, wide", kPlain | Option::kWide, lookedForAside(187), 0.05, "right side of bar not found"},
     };
@@ -242,7 +249,16 @@ TEST(ChartRows, StartBarIsFollowedWithinItsReachOnly)
 // of row 13, brought left by the skew 326 mm down the sheet.
 TEST(ChartRows, LeftMarkIsReadWithinTheScansReachOnly)
 {
-    constexpr double kReachMm = 15.0;
+    struct Reach {
+        Model model;
+        double reachMm;
+    };
+    const Reach reaches[] = {
+        {{.options = kPlain}, 15.0},
+        {{.options = kPlain | Option::kWide}, 15.0},
+        // Each millimetre that the spot lies nearer the line sensor takes one off.
+        {{.options = kPlain, .spectrometerOffsetMm = {10.0, 0.0}}, 13.16},
+    };
     constexpr double kSkew = 0.04;
     const PrintedChart chart =
         PrintChart({.rows = 14, .columns = 8, .patchWidthMm = 10, .patchHeightMm = 20});
@@ -250,16 +266,16 @@ TEST(ChartRows, LeftMarkIsReadWithinTheScansReachOnly)
     ASSERT_DOUBLE_EQ(mark.y, 326.0);
     // The sheet turns about its top left corner.
     const double turnedMm = (mark.x - mark.y * kSkew) / std::hypot(1.0, kSkew);
-    for (const std::uint16_t options : {kPlain, static_cast<std::uint16_t>(kPlain | Option::kWide)}) {
+    for (const auto& [model, reachMm] : reaches) {
         for (const double beyondMm : {-0.3, 0.3}) {
-            Library library({.options = options});
-            const Placement placement{.skew = kSkew, .shift = {-kReachMm - beyondMm - turnedMm, 0.0}};
+            Library library(model);
+            const Placement placement{.skew = kSkew, .shift = {-reachMm - beyondMm - turnedMm, 0.0}};
             if (beyondMm < 0) {
-                ASSERT_TRUE(library.Measure(chart, placement)) << options;
+                ASSERT_TRUE(library.Measure(chart, placement)) << reachMm;
                 EXPECT_TRUE(MatchesPrint(chart));
             } else {
-                EXPECT_FALSE(library.Measure(chart, placement)) << options;
-                EXPECT_THAT(LastError(), Is(26000, HasSubstr("chart line 13: marks not found"))) << options;
+                EXPECT_FALSE(library.Measure(chart, placement)) << reachMm;
+                EXPECT_THAT(LastError(), Is(26000, HasSubstr("chart line 13: marks not found"))) << reachMm;
             }
         }
     }
