@@ -42,11 +42,10 @@ constexpr double kLeftReachMm = 15.0;
 constexpr double kLeadingEdgeDropMm = 8.0;
 constexpr double kUnknownChartMm = 50.0;
 constexpr std::pair<double, double> kPaperSearchAside[] = {{40.0, 60.0}, {90.0, 110.0}};
-// - The bar ends within this of the line where the instrument looks for it (types 0 and 40). That line lies
-// in
-//   the sheet's middle as the head sees it: the sheet's left edge lies 9 mm and the spectrometer's offset
-//   right of the head's home, and a wide instrument moves a line between 118.7 and 138.7 mm of its travel to
-//   118.7 mm.
+// - The bar ends within this of the line where the instrument looks for it (types 0 and 40), as
+//   docs/charts.md states. That line lies in the sheet's middle as the head sees it: the sheet's left edge
+//   lies 9 mm and the spectrometer's offset right of the head's home, and a wide instrument moves a line
+//   between 118.7 and 138.7 mm of its travel to 118.7 mm.
 constexpr double kBarReachMm = 95.0;
 constexpr double kHomeToSheetEdgeMm = 9.0;
 constexpr double kWideBarSearchFromMm = 118.7;
