@@ -1,6 +1,7 @@
 // Charts drawn at random from everything that docs/charts.md and the README promise to read: chart types,
 // sizes, mark shapes, papers, instruments, skew, feed scale and shift. A chart may be refused, rarely; a
 // chart that is read must give every patch as it was printed.
+#include "end_to_end/Dice.h"
 #include "end_to_end/PrintCheck.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <cstdint>
 #include <iostream>
 #include <map>
-#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -121,25 +121,6 @@ std::ostream& operator<<(std::ostream& stream, const Case& chart)
                   << std::hex << model.options << std::dec << ", .noise = " << model.noise
                   << ", .seed = " << model.seed << "}, UV cycle " << chart.uvCycle;
 }
-
-// The standard library's distributions differ between platforms; its engine does not.
-class Dice {
-public:
-    explicit Dice(std::uint32_t seed) : engine(seed) {}
-
-    // From 0 up to, but without, 1.
-    double Fraction() { return std::ldexp(static_cast<double>(engine()), -32); }
-    double Between(double low, double high) { return low + (high - low) * Fraction(); }
-    int Below(int count) { return static_cast<int>(Fraction() * count); }
-    template <typename T, std::size_t n>
-    const T& Of(const T (&choices)[n])
-    {
-        return choices[Below(n)];
-    }
-
-private:
-    std::mt19937 engine;
-};
 
 // Where the printer puts the left mark, which is the same on every chart.
 double EdgeToMarkMm()
