@@ -7,10 +7,10 @@
  *   4. VORA_TriggerMeasurement  measures it
  *   5. VORA_GetSpectrum and the other getters read the results
  *
- * Every call runs to its end on the caller's thread. The library serves one thread at a time and one
- * instrument. Loading it does nothing; the first call that needs the instrument opens and calibrates it,
- * which takes a while. Texts are zero-terminated, and numbers in them have a decimal point whatever the
- * locale.
+ * Every call runs to its end on the caller's thread. The library takes no lock: an application must not call
+ * it from two threads at once, not even two different functions. It serves one instrument. Loading it does
+ * nothing; the first call that needs the instrument opens and calibrates it, which takes a while. Texts are
+ * zero-terminated, and numbers in them have a decimal point whatever the locale.
  */
 #ifndef VORA_H
 #define VORA_H
@@ -40,7 +40,8 @@ extern "C" {
 
 /* ---- Return codes ----
  *
- * After a failure, the options "LastError" and "LastErrorCode" give its text and its finer error code.
+ * After a failure, the options "LastError" and "LastErrorCode" give its text and its finer error code. The
+ * text is the system's own: it may hold line breaks, and many texts end in one, often "\r\n" after a blank.
  *
  * "Start-up codes" below are those of opening and calibrating the instrument, which any call may meet that is
  * the first to need it: VORA_ERROR_COMMUNICATION, VORA_ERROR_INSTRUMENT, VORA_ERROR_WHITE_TILE and
@@ -50,7 +51,7 @@ extern "C" {
 enum {
     VORA_OK = 0,
     VORA_NOT_CONNECTED = 2,        /* an answer of VORA_IsConnected */
-    VORA_ERROR_NO_RESULT = 3,      /* no such row or patch, no samples, or a log file cannot be opened */
+    VORA_ERROR_NO_RESULT = 3,      /* no such row or patch, or a scan gave no samples */
     VORA_ERROR_NO_PAPER_WHITE = 4, /* a density relative to the paper, whose white is not known */
     VORA_ERROR_WHITE_TILE = 5,     /* the white tile needs cleaning */
     VORA_NO_CHART = 7,             /* an answer of VORA_IsChartInserted */
@@ -117,7 +118,8 @@ VORA_API int32_t VORA_SetOption(const char* key, const char* value);
 VORA_API const char* VORA_GetOption(const char* key);
 
 /* Names the folder of the log files that the option "LoggingLevel" asks for; at first it is the current one.
- * Any name that begins with ".", even "../logs", stands for the current folder.
+ * Any name that begins with ".", even "../logs", stands for the current folder. The folder is not checked: a
+ * log file that cannot be written there is left out, and no call fails for it.
  *
  * Returns VORA_OK, the start-up codes, or
  *   VORA_ERROR_ARGUMENT  the folder is null */
@@ -157,7 +159,7 @@ VORA_API int32_t VORA_MoveHome(void);
  *   VORA_ERROR_CHART          start bar, barcode or marks not found, or VORA_IsChartInserted was left out
  *   VORA_ERROR_OUT_OF_LIMITS  the sheet is too skewed, or its bar or marks do not fit the definition
  *   VORA_ERROR_NOT_FOUND      a search has left the scanned data
- *   VORA_ERROR_NO_RESULT      a scan gave no samples, or a log file cannot be opened */
+ *   VORA_ERROR_NO_RESULT      a scan gave no samples */
 VORA_API int32_t VORA_TriggerPreScan(void);
 
 /* Measures all remaining rows or, when `allRows` is 0, the next two. An edge-to-edge chart or a chemistry
