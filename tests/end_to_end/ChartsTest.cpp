@@ -344,6 +344,24 @@ TEST(DemoSheet, NeedsNoDefinitionAndGivesItsPrintedColours)
     EXPECT_TRUE(MatchesPrintWithUv(demo));
 }
 
+// The README gives these options, so that an application can try chart types 0 and 40 on the demo sheet.
+TEST(DemoSheet, ReadsAsPlainAndTextBarcodeChartsWithTheDefinitionThatTheReadmeGives)
+{
+    const Definition published = {
+        {"ChartSizeX", 157},     {"NumberOfRows", 8},        {"NumberOfColumns", 16}, {"PatchSizeX", 8},
+        {"PatchSizeY", 8},       {"LargeBarSizeX", 110},     {"LargeBarSizeY", 6},    {"DistToLargeBar", 30},
+        {"MarkerDistance", 143}, {"DistToFirstField", 11.5}, {"DistToFirstLineY", 27}};
+    for (const ChartKind kind : {ChartKind::Plain, ChartKind::WithBarcode}) {
+        Library library;
+        PrintedChart demo = DemoChart();
+        demo.definition = {{"ChartType", static_cast<double>(kind)}};
+        demo.definition.insert(demo.definition.end(), published.begin(), published.end());
+        ASSERT_TRUE(library.Measure(demo, DemoSheet().placement)) << static_cast<int>(kind);
+        EXPECT_TRUE(MatchesPrint(demo)) << static_cast<int>(kind);
+        EXPECT_STREQ(VORA_GetBarcodeText(), kind == ChartKind::Plain ? "" : "08100808VORA DEMO");
+    }
+}
+
 TEST(ChartRows, RectangularMarksAndTheCentroidSearchServeAsWell)
 {
     Library library;
