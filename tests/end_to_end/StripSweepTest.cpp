@@ -101,8 +101,8 @@ bool IsWithinReach(const ControlStrip& strip, const Placement& placement)
     const double room = strip.fieldWidthMm / 2 - kSpotClearanceMm;
     for (const ControlStrip::Field& field : strip.fields) {
         for (const double end : {-0.5, 0.5}) {
-            // The depths are those of the printed strip, and the same turned round: its margins are equal.
-            const double depth = field.y + end * strip.fieldLengthMm;
+            const double printed = field.y + end * strip.fieldLengthMm;
+            const double depth = placement.upsideDown ? strip.sheet.Length() - printed : printed;
             if (std::abs(LineFromMiddleMm(strip, placement, depth)) > room)
                 return false;
         }
