@@ -138,7 +138,7 @@ VORA_API int32_t VORA_IsConnected(void);
 VORA_API const char* VORA_GetSerialNumber(void);
 
 /* Looks for a sheet. The first call for a chart makes the parked instrument ready and ejects a sheet that was
- * already in.
+ * already in, where it can see one: not a long chemistry strip left in by its measurement.
  *
  * Returns VORA_OK when a sheet is in, VORA_NO_CHART when none is, or the start-up codes. */
 VORA_API int32_t VORA_IsChartInserted(void);
@@ -164,7 +164,9 @@ VORA_API int32_t VORA_TriggerPreScan(void);
 
 /* Measures all remaining rows or, when `allRows` is 0, the next two. An edge-to-edge chart or a chemistry
  * strip is always measured whole. After the last row, and after a failure, the sheet is returned; rows that
- * earlier calls have delivered can still be read.
+ * earlier calls have delivered can still be read. A chemistry strip that was measured is not returned: a
+ * short one has run out at the back, and a long one stays in, which only a VORA_MoveHome called next gives
+ * back (docs/charts.md).
  *
  * Returns the codes of VORA_TriggerPreScan. VORA_ERROR_CHART also means that no chart has been started, or
  * that a strip matches no reference. */

@@ -160,6 +160,107 @@ TEST(ControlStrips, GiveTheirFieldsInOrderWhicheverEndGoesFirst)
     }
 }
 
+bool ReadsAsPrinted(const ControlStrip& strip)
+{
+    for (int field = 0; field < 5; ++field) {
+        const Bands measured = ReadSpectrum(field, 0);
+        const Bands printed = TrueSpectrum(strip.fields[field].ink);
+        for (std::size_t band = 0; band < printed.size(); ++band)
+            if (std::abs(measured[band] - printed[band]) > 0.005)
+                return false;
+    }
+    return true;
+}
+
+// The spot must keep 1.8 mm inside both side edges of every field. Beyond, a field is averaged together with
+// the base beside it, as steadily as on the field, and nothing tells the library.
+TEST(ControlStrips, AreReadWhileTheScannedLineKeepsOnTheirFields)
+{
+    struct Reach {
+        int type;
+        Placement placement;
+        const char* chartSizeX;
+        bool readsAsPrinted;
+    };
+    // The fields are 25 mm wide, on the middle of a strip 35 mm wide: the line may lie 10.7 mm aside. The
+    // last field of type 10 ends 236.75 mm from the leading edge, at either end.
+    const Reach reaches[] = {
+        {24, {.shift = {10.7, 0.0}}, "35", true},
+        {24, {.shift = {-10.7, 0.0}}, "35", true},
+        {24, {.shift = {-11.0, 0.0}}, "35", false},
+        {24, {}, "13.6", true},
+        {24, {}, "56.4", true},
+        {24, {}, "13", false},
+        {10, {.skew = 0.0452}, "35", true},
+        {10, {.skew = -0.0325, .shift = {3.0, 0.0}}, "35", true},
+        {10, {.skew = -0.0452, .upsideDown = true}, "35", true},
+        {10, {.skew = 0.05, .upsideDown = true}, "35", false},
+    };
+    for (const auto& [type, placement, chartSizeX, readsAsPrinted] : reaches) {
+        SCOPED_TRACE(testing::Message() << "type " << type << ", shift " << placement.shift.x << ", skew "
+                                        << placement.skew << ", ChartSizeX " << chartSizeX);
+        Library library;
+        const ControlStrip strip = PrintControlStrip(type);
+        Define(strip.definition);
+        SetOption("ChartSizeX", chartSizeX);
+        ASSERT_TRUE(library.Feed(strip.sheet, placement));
+        ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(1)));
+        EXPECT_EQ(ReadsAsPrinted(strip), readsAsPrinted);
+    }
+}
+
+// On a base that reflects much less blue than red, the white field looks as yellow as the yellow one, and a
+// strip whose fields lie at even distances may be matched end for end.
+TEST(ControlStrips, NeedABaseThatDoesNotLookYellow)
+{
+    for (const auto& [lessBlue, readsAsPrinted] : {std::pair{0.14, true}, {0.15, false}}) {
+        SCOPED_TRACE(lessBlue);
+        Library library;
+        const ControlStrip strip = PrintControlStrip(21, IvoryBase(lessBlue));
+        ASSERT_TRUE(MeasureStrip(library, strip, {.feedScale = 1.02}));
+        EXPECT_EQ(ReadsAsPrinted(strip), readsAsPrinted);
+        if (!readsAsPrinted) {
+            EXPECT_THAT(ReadSpectrum(0, 0), IsSpectrum(TrueSpectrum(strip.fields[4].ink), 0.005));
+        }
+    }
+}
+
+// The scan feeds a strip 400 mm on, and then draws it back to 10.6 mm short of where it was fed to. The
+// rollers let go of one shorter than 300 mm at the back before; a longer one stays, where the line sensor
+// cannot see it. Only a trip home gives it back, and only before the next look for paper.
+TEST(ControlStrips, AreLeftInTheRollersOnlyWhenLong)
+{
+    const ControlStrip typeTen = PrintControlStrip(10);
+    const auto lengthened = [&](double lengthMm) {
+        ControlStrip strip = typeTen;
+        strip.sheet = Sheet(typeTen.sheet.Width(), lengthMm, PhotographicBase());
+        for (const ControlStrip::Field& field : typeTen.fields)
+            strip.sheet.AddRectangle({typeTen.sheet.Width() / 2, field.y}, typeTen.fieldWidthMm,
+                                     typeTen.fieldLengthMm, strip.sheet.AddInk(field.ink));
+        return strip;
+    };
+    for (const auto& [strip, held] : {std::pair{typeTen, true},
+                                      {lengthened(301), true},
+                                      {lengthened(299), false},
+                                      {PrintControlStrip(21), false}}) {
+        for (const bool homeFirst : {true, false}) {
+            SCOPED_TRACE(testing::Message() << strip.sheet.Length() << " mm, home first " << homeFirst);
+            Library library;
+            ASSERT_TRUE(MeasureStrip(library, strip));
+            EXPECT_TRUE(ReadsAsPrinted(strip));
+            EXPECT_EQ(library->GetState().sheetPresent, held);
+            if (!held)
+                continue;
+            EXPECT_NEAR(library->GetState().feedMm, -10.6, 0.05);
+            if (!homeFirst) {
+                EXPECT_EQ(VORA_IsChartInserted(), VORA_NO_CHART);
+            }
+            EXPECT_TRUE(Succeeds(VORA_MoveHome()));
+            EXPECT_EQ(library->GetState().sheetPresent, !homeFirst);
+        }
+    }
+}
+
 TEST(ControlStrips, BlankStripAndUnknownTypesFail)
 {
     const ScratchFolder folder;
@@ -167,6 +268,7 @@ TEST(ControlStrips, BlankStripAndUnknownTypesFail)
     SetOption("LoggingLevel", "1");
     EXPECT_FALSE(MeasureStrip(library, BlankControlStrip(10)));
     EXPECT_THAT(LastError(), Is(27000, "no match"));
+    EXPECT_FALSE(library->GetState().sheetPresent) << "long as it is, the strip is given back";
     EXPECT_THAT(ReadText("Log_Exceptions.txt"), HasSubstr("InternalMeasurementChemistry (Error from"));
 
     for (const auto& [type, text] :

@@ -15,7 +15,7 @@ constexpr double kFieldWidthMm = 25.0;
 
 // The reflectance of the densest dye, and of the bare base.
 constexpr double kDarkest = 0.02;
-constexpr double kLightest = 0.88;
+constexpr double kBase = 0.88;
 
 // How much of the red, green and blue light the dyes let through.
 struct Colour {
@@ -67,32 +67,46 @@ const Design& DesignOf(int chartType)
     throw std::invalid_argument("no such control strip");
 }
 
-Ink Dyes(const Colour& colour)
+// A brightened base glows blue, which the yellow dye holds back.
+Ink Dyes(const Colour& colour, const Ink& base)
 {
-    return {[colour](double nm) {
-        const double greenOrRed = std::lerp(colour.green, colour.red, Curves::Rise(nm, 585.0, 14.0));
-        const double passed = std::lerp(colour.blue, greenOrRed, Curves::Rise(nm, 495.0, 14.0));
-        return std::lerp(kDarkest, kLightest, passed);
-    }};
+    return {[colour, below = base.reflectance](double nm) {
+                const double greenOrRed = std::lerp(colour.green, colour.red, Curves::Rise(nm, 585.0, 14.0));
+                const double passed = std::lerp(colour.blue, greenOrRed, Curves::Rise(nm, 495.0, 14.0));
+                return std::lerp(kDarkest, below(nm), passed);
+            },
+            base.brightener * colour.blue};
 }
 
 }  // namespace
 
-ControlStrip BlankControlStrip(int chartType)
+Ink PhotographicBase()
+{
+    return IvoryBase(0.0);
+}
+
+Ink IvoryBase(double lessBlue)
+{
+    return {[lessBlue](double nm) { return kBase - lessBlue * Curves::Fall(nm, 535.0, 10.0); }};
+}
+
+ControlStrip BlankControlStrip(int chartType, const Ink& base)
 {
     // Equal margins, so that the strip can be fed either way round.
     const auto& fields = DesignOf(chartType).fields;
-    Sheet sheet(kStripWidthMm, fields.front().y + fields.back().y, Dyes(kWhite));
+    Sheet sheet(kStripWidthMm, fields.front().y + fields.back().y, Dyes(kWhite, base));
     return {
         std::move(sheet), {{"ChartType", static_cast<double>(chartType)}, {"ChartSizeX", kStripWidthMm}}, {}};
 }
 
-ControlStrip PrintControlStrip(int chartType)
+ControlStrip PrintControlStrip(int chartType, const Ink& base)
 {
     const Design& design = DesignOf(chartType);
-    ControlStrip strip = BlankControlStrip(chartType);
+    ControlStrip strip = BlankControlStrip(chartType, base);
+    strip.fieldWidthMm = kFieldWidthMm;
+    strip.fieldLengthMm = design.fieldLengthMm;
     for (const Design::Field& field : design.fields) {
-        const Ink ink = Dyes(field.colour);
+        const Ink ink = Dyes(field.colour, base);
         strip.sheet.AddRectangle({kStripWidthMm / 2, field.y}, kFieldWidthMm, design.fieldLengthMm,
                                  strip.sheet.AddInk(ink));
         strip.fields.push_back({field.y, ink});
