@@ -149,6 +149,7 @@ private:
 
     // GridhawkLifecycle.cpp
     void RequirePreScan();
+    void RequireSheetWaiting();
     void Dispatch(bool allRows);
     static void LogConfiguration();
 
@@ -259,7 +260,8 @@ private:
 
     // The chart in progress.
     bool preScanned = false;
-    int currentRow = 0;  // the next to be scanned
+    int currentRow = 0;     // the next to be scanned
+    float chartStartY = 0;  // where the sheet stood when the chart started
     Tolerances tolerances;
     Chart::MarkLines currentLines;    // through the marks of the last forward and the last reverse scan
     Chart::MarkLines referenceLines;  // along the start bar

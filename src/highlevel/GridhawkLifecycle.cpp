@@ -41,6 +41,7 @@ void Gridhawk::StartChart()
 {
     preScanned = false;
     currentRow = 0;
+    chartStartY = rememberedY;
     measuredRows.clear();
     deliveredRows = 0;
     rowsAreStripFields = false;
@@ -91,6 +92,13 @@ void Gridhawk::RequirePreScan()
     SetStatusLedForError(ErrorCode::WrongSequence);
     throw TOLMException(ErrorCode::WrongSequence,
                         "wrong operating sequence: no prescan before measurement \r\n");
+}
+
+// The parked instrument has not looked for a sheet since the last chart, and must not draw in what it has not
+// seen. Refused before it starts, the pre-scan leaves the last chart's rows and the sheet where they are.
+void Gridhawk::RequireSheetWaiting()
+{
+    device.RequireInitialised();
 }
 
 void Gridhawk::Dispatch(bool allRows)

@@ -30,6 +30,8 @@ float FeedRatioFromBar(float measuredMm, float nominalMm)
 
 void Gridhawk::TriggerPreScan()
 {
+    if (!switches.scanSimulation)
+        RequireSheetWaiting();
     feedRatios.Reset();
     pendingPreScanPicture = nullptr;
     // The text comes without a return code: a barcode that cannot be read must not pass for the last one.

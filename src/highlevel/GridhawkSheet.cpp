@@ -102,8 +102,12 @@ void Gridhawk::DrawSheetIn(float x, bool grip, bool backToEdge)
     Platform::Sleep(kSheetSettling);
 }
 
+// A chart that fails before its first row goes back to where it started, wherever the pre-scan has left the
+// head: a row before row 0 has no place on the sheet.
 float Gridhawk::GetHomeY() const
 {
+    if (currentRow == 0)
+        return chartStartY;
     return rememberedY -
            (Length(OptionId::PatchSizeY) * static_cast<float>(currentRow - 1) + kEndlessRewindMm);
 }

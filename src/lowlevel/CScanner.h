@@ -52,6 +52,8 @@ public:
 
     // Head home, lamp and motors off. No scan is possible until the next initialisation.
     void Park();
+    // Fails with the lamp red, as a scan would, when no initialisation has followed the last park.
+    void RequireInitialised();
 
     // Calibration data.
     void CheckChipIdAndLoadCalibration();
@@ -132,7 +134,6 @@ private:
     static constexpr float parkX = 0;                      // mm
 
     [[noreturn]] void FailWithRedLamp(ErrorCode code, const std::string& text);
-    void RequireInitialised();
     void BeginInit();
     void BeginInitAgain();
     void FinishInit();

@@ -451,6 +451,63 @@ TEST(ChartRows, EndlessModeKeepsTheSheetAndMeasuresItAgain)
     }
 }
 
+// The sheet is wound back to a fixed distance above row 0, and the bar must lie below it to be found again.
+TEST(ChartRows, EndlessModeFindsTheBarAgainOnlyWithin37MmOfRow0)
+{
+    for (const auto& [barToRow0Mm, code] : {std::pair{37.0, VORA_OK}, {38.0, VORA_ERROR_CHART}}) {
+        Library library;
+        const PrintedChart chart = PrintChart({.rows = 3, .barToPatchesMm = barToRow0Mm - 3});
+        SetOption("EndlessMeasurement", "1");
+        ASSERT_TRUE(library.Measure(chart)) << barToRow0Mm;
+        ASSERT_TRUE(Succeeds(VORA_IsChartInserted())) << barToRow0Mm;
+        EXPECT_EQ(VORA_TriggerPreScan(), code) << barToRow0Mm;
+        if (code == VORA_OK) {
+            ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(1)));
+            EXPECT_TRUE(MatchesPrint(chart));
+        } else {
+            EXPECT_THAT(LastError(), Is(24001)) << barToRow0Mm;
+        }
+    }
+}
+
+// A pre-scan that fails in endless mode takes the sheet back to where it started, wherever the head has
+// stopped, so that the sheet is measured once the definition is mended.
+TEST(ChartRows, EndlessModeGoesOnAtTheWaitAfterAFailedPreScan)
+{
+    struct Spoilt {
+        OptionText option;
+        int code;
+    };
+    const Spoilt spoilts[] = {
+        {{"MarkerDistance", 120}, 21005},   // before anything moves
+        {{"LargeBarSizeY", 9}, 24000},      // on the bar's line
+        {{"DistToFirstLineY", 40}, 26000},  // on row 0's line
+    };
+    for (const bool afterAChart : {false, true}) {
+        for (const auto& [option, code] : spoilts) {
+            const std::string where = option.name + (afterAChart ? " after a chart" : " on a new sheet");
+            Library library;
+            const PrintedChart chart = PrintChart({.rows = 3, .barToPatchesMm = 12});
+            SetOption("EndlessMeasurement", "1");
+            Define(chart.definition);
+            ASSERT_TRUE(afterAChart ? library.Measure(chart) : library.Feed(chart.sheet)) << where;
+            ASSERT_TRUE(Succeeds(VORA_IsChartInserted())) << where;
+            const double feedMm = library->GetState().feedMm;
+
+            SetOption(option.name, option.value);
+            EXPECT_NE(VORA_TriggerPreScan(), VORA_OK) << where;
+            EXPECT_THAT(LastError(), Is(code)) << where;
+            EXPECT_NEAR(library->GetState().feedMm, feedMm, 0.1) << where;
+
+            Define(chart.definition);
+            ASSERT_TRUE(Succeeds(VORA_IsChartInserted())) << where;
+            ASSERT_TRUE(Succeeds(VORA_TriggerPreScan())) << where;
+            ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(1))) << where;
+            EXPECT_TRUE(MatchesPrint(chart)) << where;
+        }
+    }
+}
+
 TEST(ChartRows, InstrumentWithoutAD50SpectrumHasNoM1Rows)
 {
     for (const int options : {Option::kUvLamp | Option::kUvWavelength, Option::kUvLamp | Option::kD50}) {
@@ -510,6 +567,33 @@ TEST(CallOrder, PreScanNeedsTheWaitForTheSheet)
     ASSERT_TRUE(Succeeds(VORA_MoveHome()));
     EXPECT_EQ(VORA_TriggerPreScan(), VORA_ERROR_CHART);
     EXPECT_THAT(LastError(), Is(16000));
+}
+
+// Refused before it starts, the pre-scan is no new chart: the last chart's rows stay, and so does the sheet,
+// which in endless mode is still in the instrument.
+TEST(CallOrder, PreScanRefusedForWantOfTheWaitKeepsTheLastChart)
+{
+    for (const std::string endless : {"0", "1"}) {
+        Library library;
+        const PrintedChart chart = PrintChart({.rows = 3, .barToPatchesMm = 12});
+        SetOption("EndlessMeasurement", endless);
+        ASSERT_TRUE(library.Measure(chart)) << "endless " << endless;
+        const double feedMm = library->GetState().feedMm;
+        library->ClearTranscript();
+
+        EXPECT_EQ(VORA_TriggerPreScan(), VORA_ERROR_CHART) << "endless " << endless;
+        EXPECT_THAT(LastError(), Is(16000, HasSubstr("scanner not initialized before scan")));
+        EXPECT_THAT(library->Commands(), testing::ElementsAre("L r 00")) << "endless " << endless;
+        EXPECT_EQ(library->GetState().feedMm, feedMm) << "endless " << endless;
+        EXPECT_TRUE(MatchesPrint(chart)) << "endless " << endless;
+
+        if (endless == "1")
+            ASSERT_TRUE(Succeeds(VORA_IsChartInserted()) && Succeeds(VORA_TriggerPreScan()) &&
+                        Succeeds(VORA_TriggerMeasurement(1)));
+        else
+            ASSERT_TRUE(library.Measure(chart));
+        EXPECT_TRUE(MatchesPrint(chart)) << "endless " << endless;
+    }
 }
 
 TEST(CallOrder, SheetThatWasAlreadyInIsEjected)

@@ -90,6 +90,8 @@ TEST(Results, ReadingOutsideTheChartFails)
     EXPECT_THAT(LastError(), IsOutOfRange("0")) << "only an edge-to-edge chart has positions";
     SetOption("ChartType", "0");
 
+    // A pre-scan that is refused out of order starts no chart; one that finds no sheet does.
+    EXPECT_EQ(VORA_IsChartInserted(), VORA_NO_CHART);
     EXPECT_NE(VORA_TriggerPreScan(), 0);
     EXPECT_THAT(Reading("M2", 0, 0), IsOutOfRange("0")) << "the old chart must not pass for the new one";
 }

@@ -2,6 +2,7 @@
 #include "DeviceDriver/TOLM/SDK/TOLMProxy.h"
 
 #include "colour/CorrectedSpectra.h"
+#include "common/Exceptions.h"
 #include "common/Numeric.h"
 #include "common/Spectrum.h"
 #include "common/Text.h"
@@ -34,10 +35,21 @@ void CopyValues(std::span<const float> values, std::span<float> output)
 
 }  // namespace
 
+// A pre-scan that is refused out of order starts no chart, so the last chart's rows can still be read.
 void TOLMProxy::TriggerPreScan()
 {
+    HighLevel::HighLevelInterface& control = *GetHighLevelInterface();
+    try {
+        control.TriggerPreScan();
+    } catch (const TOLMException& failure) {
+        if (failure.GetErrorCode() != ErrorCode::WrongSequence)
+            ClearResults();
+        throw;
+    } catch (...) {
+        ClearResults();
+        throw;
+    }
     ClearResults();
-    GetHighLevelInterface()->TriggerPreScan();
 }
 
 void TOLMProxy::TriggerMeasurement(bool allRows)
