@@ -11,9 +11,6 @@ namespace {
 using Chart::Require;
 using Chart::RequireScanner;
 
-constexpr float kMinBarWidthMm = 4.0f;
-constexpr float kMaxBarWidthMm = 10.0f;
-
 // How much newly found levels count against those in use. The bar shows far more black than a mark does.
 constexpr float kBarLevelsWeight = 2.0f;
 constexpr float kMarkLevelsWeight = 1.0f;

@@ -18,6 +18,10 @@ using LowLevel::ScanDirection;
 constexpr int kStepAcrossBar = 0;
 constexpr int kStepAlongBar = 1;
 
+// The nominal thicknesses of the start bar that its search takes.
+constexpr float kMinBarWidthMm = 4.0f;
+constexpr float kMaxBarWidthMm = 10.0f;
+
 // An edge-to-edge chart's line of patches is scanned in both directions, and a line of marks follows its
 // bars.
 constexpr int kEdgeToEdgePatchRows = 2;

@@ -90,7 +90,9 @@ void ValidateGrid(const ConfigurationData& options, const DeviceWidths& device)
          "incorrect vertical distance to first line (", toLine},
         {IsWithin(toBar, 26.9f, 100.1f), ErrorCode::DistToLargeBar, "incorrect distance to large bar (",
          toBar},
-        {IsWithin(barY, 3.9f, 10.1f), ErrorCode::LargeBarHeight, "incorrect marker width (", barY},
+        // Without slack: the bar search would refuse a thickness beyond its own window as an internal error.
+        {IsWithin(barY, kMinBarWidthMm, kMaxBarWidthMm), ErrorCode::LargeBarHeight,
+         "incorrect marker width (", barY},
     });
 }
 
