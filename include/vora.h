@@ -105,10 +105,10 @@ VORA_API VORA_DeviceMessageHandler VORA_RegisterDeviceMessageHandler(VORA_Device
  *   VORA_ERROR_OTHER     the instrument does not offer M1 */
 VORA_API int32_t VORA_SetOption(const char* key, const char* value);
 
-/* Reads an option, or runs one of the service keys "24100" to "24114". The text is valid until the next call
- * of this function. It is empty after a failure, and for a chart or device option while the instrument does
- * not answer. "LastError", "LastErrorCode" and "ExtendedErrorInformation" tell of the last other call; after
- * a success the code is 55.
+/* Reads an option, or runs one of the service keys "24100" to "24114"; the other keys from "24115" to "24199"
+ * answer "no". The text is valid until the next call of this function. It is empty after a failure, and for a
+ * chart or device option while the instrument does not answer. "LastError", "LastErrorCode" and
+ * "ExtendedErrorInformation" tell of the last other call; after a success the code is 55.
  *
  * The error handler may receive the start-up codes, or
  *   VORA_ERROR_ARGUMENT   the key is null, empty or unknown

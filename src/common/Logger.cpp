@@ -8,6 +8,8 @@
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
+#include <algorithm>
+
 namespace Orvandel::DeviceDriver::TOLM {
 namespace {
 
@@ -52,6 +54,8 @@ constexpr std::array<Logfile, kLogfileTypeCount> kLogfiles{{
     {"L a b positions.txt", 5, Content::Text, "\nZeile\t\tActualFieldPositions"},
     {"ControlStripMatcher.txt", 9, Content::Text},
 }};
+
+static_assert(std::ranges::max(kLogfiles, {}, &Logfile::minLevel).minLevel == Logger::kHighestLevel);
 
 // A plain pointer, which no static destructor touches: the measurement control frees the logger, possibly
 // while the library is being unloaded.

@@ -59,6 +59,8 @@ constexpr int kLogfileTypeCount = 20;
 // emptied, by the first such write. No write ever reports a failure.
 class Logger {
 public:
+    static constexpr int kHighestLevel = 17;  // writes every file
+
     static Logger& Instance();
     static void DeleteInstance();
 

@@ -24,6 +24,21 @@ constexpr IdRange kFloatIds[] = {{24001, 24002}, {24005, 24010}, {24020, 24028},
 // The values of the option IlluminationSelection that need more than the normal lamp.
 enum class IlluminationSelection { M0 = 1, M1 = 2 };
 
+// Options that mean something only within these values. Another, once stored, would make later calls fail or
+// be taken for one of them.
+struct ChoiceRange {
+    OptionId id;
+    int first;
+    int last;
+};
+constexpr ChoiceRange kChoiceRanges[] = {
+    {OptionId::LoggingLevel, 0, Logger::kHighestLevel},
+    {OptionId::EndlessMeasurement, 0, 1},
+    {OptionId::IlluminationSelection, 0, static_cast<int>(IlluminationSelection::M1)},
+    {OptionId::MeasurementFlow, 0, static_cast<int>(MeasurementFlow::WithUvCycle)},
+    {OptionId::IlluminationCondition, 0, static_cast<int>(IlluminationCondition::M2)},
+};
+
 constexpr float kEndStopMarginMm = 2.3f;
 constexpr int kCalibrationCentury = 200000;  // turns YYMM into 20YYMM
 
@@ -125,6 +140,15 @@ void Gridhawk::CheckOption(OptionId id, const ConfigurationValue& value) const
     const bool selectsM0 = sets(OptionId::IlluminationSelection, IlluminationSelection::M0);
     const bool selectsM1 = sets(OptionId::IlluminationSelection, IlluminationSelection::M1);
 
+    for (const ChoiceRange& range : kChoiceRanges) {
+        if (id != range.id)
+            continue;
+        const auto number = static_cast<int>(value.GetInt());
+        if (!IsWithin(number, range.first, range.last))
+            throw TOLMException(ErrorCode::BadArgument,
+                                Concat("the value ", number, " is outside the range of option ", id, " (",
+                                       range.first, " to ", range.last, ")"));
+    }
     if (id == OptionId::ChartSizeX && value.GetFloat() > Length(OptionId::MaxChartSizeX))
         throw TOLMException(ErrorCode::ChartSize, "Chart size too big");
     if (noUvLed && sets(OptionId::MeasurementFlow, MeasurementFlow::WithUvCycle))

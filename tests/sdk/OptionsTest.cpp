@@ -102,15 +102,22 @@ TEST(Options, EachNameIsItsId)
         {"NumberOfColumns", "24004"},  {"PatchSizeX", "24009"},      {"PatchSizeY", "24010"},
         {"LargeBarSizeX", "24026"},    {"LargeBarSizeY", "24027"},   {"DistToLargeBar", "24028"},
         {"PhysicalFilter", "24030"},   {"MarkerDistance", "24040"},  {"DistToFirstField", "24041"},
-        {"DistToFirstLineY", "24042"}, {"LoggingLevel", "24050"},    {"EndlessMeasurement", "24051"},
-        {"MeasurementFlow", "24061"},  {"GrayBarInterval", "25000"}, {"GrayBarChartline", "25001"},
+        {"DistToFirstLineY", "24042"}, {"GrayBarInterval", "25000"}, {"GrayBarChartline", "25001"},
         {"NumberOfGraybars", "25002"},
     };
+    // These take only a few values, each other than the default.
+    const std::tuple<const char*, const char*, const char*> choices[] = {{"LoggingLevel", "24050", "17"},
+                                                                         {"EndlessMeasurement", "24051", "1"},
+                                                                         {"MeasurementFlow", "24061", "1"}};
     const ScratchFolder logs;
     const Library library;
     int value = 100;
     for (const auto& [name, id] : names) {
         const std::string text = std::to_string(++value);
+        SetOption(name, text);
+        ExpectAnswers({{id, text}, {name, text}});
+    }
+    for (const auto& [name, id, text] : choices) {
         SetOption(name, text);
         ExpectAnswers({{id, text}, {name, text}});
     }
@@ -133,7 +140,6 @@ TEST(Options, ValuesReadBackInTheClassicNotation)
         {"NumberOfRows", "-1", "NumberOfRows", "4294967295"},
         {"24029", "13", "24029", "12"},  // takes no value, and says nothing
         {"24029", "1 2", "24029", "12"},
-        {"IlluminationCondition", "X1", "IlluminationCondition", "M1"},
         {"IlluminationCondition", "M0", "IlluminationMode", "1"},
         {"IlluminationCondition", "M1", "IlluminationMode", "0"},
         {"IlluminationMode", "1", "IlluminationCondition", "M0"},
@@ -160,13 +166,35 @@ TEST(Options, RefusedValueLeavesTheOldOne)
         const char* value;
         int errorCode;
     } cases[] = {
-        {"PatchSizeX", "6,5", 100},          {"PatchSizeX", "7 x", 100},
-        {"NumberOfRows", "7.0", 100},        {"NumberOfRows", "7 1.5", 100},
-        {"NumberOfRows", "2147483648", 100}, {"IlluminationCondition", "1", 100},
-        {"MaxChartSizeX", "300", 100},       {"SerialNumber", "1", 100},
-        {"NumberOfRows", "3 4", 12000},      {"ChartType", "5 ", 12000},
-        {"PatchSizeX", " ", 12000},          {"24031", " ", 12000},
+        {"PatchSizeX", "6,5", 100},
+        {"PatchSizeX", "7 x", 100},
+        {"NumberOfRows", "7.0", 100},
+        {"NumberOfRows", "7 1.5", 100},
+        {"NumberOfRows", "2147483648", 100},
+        {"IlluminationCondition", "1", 12000},
+        {"MaxChartSizeX", "300", 100},
+        {"SerialNumber", "1", 100},
+        {"NumberOfRows", "3 4", 12000},
+        {"ChartType", "5 ", 12000},
+        {"PatchSizeX", " ", 12000},
+        {"24031", " ", 12000},
         {"ChartSizeX", "247", 21000},
+        // Only these values mean something.
+        {"IlluminationCondition", "X2", 12000},
+        {"IlluminationCondition", "12", 12000},
+        {"IlluminationCondition", "m1", 12000},
+        {"IlluminationCondition", "-1", 12000},
+        {"IlluminationCondition", "M-1", 12000},
+        {"IlluminationCondition", "M7", 12000},
+        {"IlluminationCondition", "M00", 12000},
+        {"24062", "3", 12000},
+        {"24062", "-1", 12000},
+        {"LoggingLevel", "18", 12000},
+        {"LoggingLevel", "-1", 12000},
+        {"MeasurementFlow", "2", 12000},
+        {"EndlessMeasurement", "2", 12000},
+        {"24051", "-1", 12000},
+        {"24060", "3", 12000},
     };
     const Library library;
     const CommaLocale locale;

@@ -82,7 +82,8 @@ TEST(Results, ReadingOutsideTheChartFails)
     EXPECT_THAT(Reading("M2", 0, 0xFFFFFFFF), IsOutOfRange("4294967295"));
     EXPECT_THAT(Reading("M0", 1, 5), IsOutOfRange("1"));
     EXPECT_THAT(Reading("M1", 1, 5), IsOutOfRange("1"));
-    EXPECT_THAT(Reading("M3", 0, 0), Is(12000, "Unknown illumination mode/condition"));
+    EXPECT_EQ(VORA_SetOption("IlluminationCondition", "M3"), VORA_ERROR_ARGUMENT) << "no such condition";
+    EXPECT_THAT(LastError(), Is(12000, "Unknown illumination mode/condition M3"));
     EXPECT_EQ(VORA_GetNumberOfSamples(0), 0);
     EXPECT_THAT(LastError(), Is(12000, "Unknown measure mode"));
     SetOption("ChartType", "50");

@@ -53,6 +53,15 @@ const NamedOption* FindNamedOption(std::string_view name)
     return option != std::end(kNamedOptions) ? option : nullptr;
 }
 
+// "M0", "M1" or "M2" without its "M"; nothing else names a condition.
+std::string_view ConditionNumber(std::string_view condition)
+{
+    constexpr std::string_view kConditions[] = {"M0", "M1", "M2"};
+    if (std::ranges::find(kConditions, condition) == std::end(kConditions))
+        throw SDKError(ErrorCode::BadArgument, Concat("Unknown illumination mode/condition ", condition));
+    return condition.substr(1);
+}
+
 NumberKind KindOf(OptionId id, const HighLevel::HighLevelInterface& control)
 {
     if (control.IsFloatOption(id))
@@ -103,7 +112,7 @@ void TOLMProxy::SetDeviceOption(std::string_view key, std::string_view value)
     if (option != nullptr && option->access == Access::ReadWrite)
         WriteDeviceParameter(Concat(option->id), value);
     else if (key == "IlluminationCondition")
-        WriteDeviceParameter(Concat(OptionId::IlluminationCondition), value.substr(1));
+        WriteDeviceParameter(Concat(OptionId::IlluminationCondition), ConditionNumber(value));
     else if (key == "IlluminationMode")
         SetDeviceOption("IlluminationCondition", value == "1" ? "M0" : "M2");
     else if (key == "KWPACorrectionEnabled")
