@@ -356,6 +356,36 @@ TEST(Definition, ThatIsSpoiltAfterThePreScanIsRefused)
     EXPECT_THAT(LastError(), Is(21003, "incorrect patch width (0 mm)!\n"));
 }
 
+// How far the bar's definition may be off, for a bar of 6 by 110 mm. The thickness is looked for within a
+// fifth of its definition, and also scales the way to row 0. The length is checked against the bar's right
+// end, which is looked for near where the definition puts it.
+TEST(Definition, OfTheStartBarIsFollowedWithinItsTolerances)
+{
+    const struct {
+        OptionText option;
+        int code;
+    } cases[] = {
+        {{"LargeBarSizeY", 4.6}, kNoError}, {{"LargeBarSizeY", 7.2}, kNoError},
+        {{"LargeBarSizeY", 4.4}, 24000},    {{"LargeBarSizeY", 4.5}, 26000},
+        {{"LargeBarSizeY", 7.8}, 24000},    {{"LargeBarSizeY", 9.6}, 24001},
+        {{"LargeBarSizeX", 102}, kNoError}, {{"LargeBarSizeX", 117}, kNoError},
+        {{"LargeBarSizeX", 101}, 28000},    {{"LargeBarSizeX", 84}, 28000},
+        {{"LargeBarSizeX", 83}, 24001},     {{"LargeBarSizeX", 118}, 28000},
+        {{"LargeBarSizeX", 119}, 28000},    {{"LargeBarSizeX", 120}, 24001},
+        {{"LargeBarSizeX", 125}, 24001},
+    };
+    const PrintedChart chart =
+        PrintChart({.rows = 2, .columns = 12, .barHeightMm = 6, .barLengthMm = 110, .barToPatchesMm = 30});
+    for (const auto& [option, code] : cases) {
+        Library library;
+        Define(chart.definition);
+        SetOption(option.name, option.value);
+        ASSERT_TRUE(library.Feed(chart.sheet));
+        VORA_TriggerPreScan();
+        EXPECT_THAT(LastError(), Is(code)) << option.name << " " << option.value;
+    }
+}
+
 TEST(PulledSheet, GivesAnErrorOrHadBeenMeasured)
 {
     Library library;
