@@ -155,6 +155,12 @@ TEST(Results, AutomaticDensityFilterIsRemembered)
     float density = 0;
     std::uint32_t filter = 99;
 
+    // Before the first density there is none to name; the filter mode is read as that name.
+    EXPECT_EQ(GetOption("LastAutoDensityFilter"), "");
+    EXPECT_THAT(LastError(), Is(12000, "Unknown argument LastAutoDensityFilter"));
+    EXPECT_EQ(GetOption("Colorimetric.DensityFilterMode"), "");
+    EXPECT_THAT(LastError(), Is(kNoError));
+
     const char* const names[] = {"Cyan", "Magenta", "Yellow", "Black"};
     for (std::uint32_t ink = 0; ink < 4; ++ink) {
         VORA_GetDensities(densities.data(), &filter, 0, ink);
@@ -172,6 +178,55 @@ TEST(Results, AutomaticDensityFilterIsRemembered)
     EXPECT_EQ(GetOption("LastAutoDensityFilter"), "Magenta");
     VORA_GetDensity(&density, 0, 2);
     EXPECT_EQ(density, densities[0]);
+    EXPECT_EQ(GetOption("LastAutoDensityFilter"), "not set");
+}
+
+// A setting that is accepted but names nothing fails only the values that need it.
+TEST(Results, UndefinedSettingsFailOnlyTheValuesThatNeedThem)
+{
+    const struct {
+        const char* key;
+        const char* value;
+        bool colour;
+        bool density;
+    } cases[] = {
+        {"Colorimetric.Illumination", "Undefined", false, true},
+        {"Colorimetric.Illumination", "Userdefined", false, true},
+        {"Colorimetric.Observer", "Undefined", false, true},
+        {"ColorSpaceDescription.Type", "Undefined", false, true},
+        {"ColorSpaceDescription.Type", "CMYK", false, true},
+        {"Colorimetric.DensityStandard", "Undefined", true, false},
+        {"Colorimetric.DensityStandard", "User", true, false},
+        {"Colorimetric.WhiteBase", "Undefined", true, false},
+        {"Colorimetric.DensityFilterMode", "Undefined", true, true},
+    };
+    Library library;
+    ASSERT_TRUE(library.Measure(Solids()));
+    SetOption("IlluminationCondition", "M2");
+    std::array<float, 3> absolute{};
+    float autoDensity = 0;
+    ASSERT_EQ(VORA_GetTriStimulus(absolute.data(), 0, 1), 0);
+    ASSERT_EQ(VORA_GetDensity(&autoDensity, 0, 1), 0);
+
+    for (const auto& [key, value, colour, density] : cases) {
+        SCOPED_TRACE(std::string(key) + " = " + value);
+        const std::string before = GetOption(key);
+        SetOption(key, value);
+        std::array<float, 3> found{};
+        float foundDensity = 0;
+        EXPECT_EQ(VORA_GetTriStimulus(found.data(), 0, 1), colour ? VORA_OK : VORA_ERROR_ARGUMENT);
+        if (colour) {
+            EXPECT_EQ(found, absolute);
+        }
+        EXPECT_EQ(VORA_GetDensity(&foundDensity, 0, 1), density ? VORA_OK : VORA_ERROR_ARGUMENT);
+        if (density) {
+            EXPECT_EQ(foundDensity, autoDensity);
+        }
+        SetOption(key, before);
+    }
+    // The mode that names no filter chooses as "Auto" does, but is not "Auto".
+    SetOption("Colorimetric.DensityFilterMode", "Undefined");
+    VORA_GetDensity(&autoDensity, 0, 1);
     EXPECT_EQ(GetOption("LastAutoDensityFilter"), "not set");
 }
 
