@@ -127,6 +127,7 @@ private:
 
     // GridhawkSheet.cpp
     float GetHomeY() const;
+    float HomeY() const;  // the y that a returned sheet is given
     void ReturnSheet(float yOutside);
     float ChartCentreX() const;
     float PaperDetectionX() const;

@@ -112,11 +112,16 @@ float Gridhawk::GetHomeY() const
            (Length(OptionId::PatchSizeY) * static_cast<float>(currentRow - 1) + kEndlessRewindMm);
 }
 
+float Gridhawk::HomeY() const
+{
+    return IsEndless() ? kEndlessHomeYMm : 0.0f;
+}
+
 void Gridhawk::ReturnSheet(float yOutside)
 {
     device.SetMotPwr(MotorPower::On);
     MoveTo(0.0f, IsEndless() ? GetHomeY() : yOutside);
-    DeclareY(IsEndless() ? kEndlessHomeYMm : 0.0f);
+    DeclareY(HomeY());
 }
 
 void Gridhawk::MoveHome(bool reportFailure)
@@ -125,8 +130,10 @@ void Gridhawk::MoveHome(bool reportFailure)
     if (switches.AnySimulation())
         return;
 
+    // A sheet that is home already stays: a failed row is cleaned up twice, and in endless mode a second
+    // return would wind the sheet out of the rollers.
     const bool parked = BestEffort([&] {
-        if (std::abs(rememberedY) > kSheetMovedMm)
+        if (std::abs(rememberedY - HomeY()) > kSheetMovedMm)
             ReturnSheet(kReturnYMm);
         device.Park();
     });

@@ -1,6 +1,7 @@
 // Sound charts on a sound instrument, through the exported functions.
 #include "end_to_end/PrintCheck.h"
 #include "virtual-instrument/sheets/DemoSheet.h"
+#include "virtual-instrument/sheets/Flaws.h"
 
 #include <cmath>
 #include <iostream>
@@ -504,6 +505,29 @@ TEST(ChartRows, EndlessModeGoesOnAtTheWaitAfterAFailedPreScan)
             ASSERT_TRUE(Succeeds(VORA_TriggerPreScan())) << where;
             ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(1))) << where;
             EXPECT_TRUE(MatchesPrint(chart)) << where;
+        }
+    }
+}
+
+// A failed row is cleaned up twice, and the sheet must be wound back once only: it stays in, a row's height
+// less than 40 mm above row 0, and is measured again if its bar lies below that.
+TEST(ChartRows, EndlessModeGoesOnAtTheWaitAfterAFailedRow)
+{
+    for (const auto& [barToRow0Mm, code] :
+         {std::pair{15.0, VORA_OK}, {31.0, VORA_OK}, {32.0, VORA_ERROR_CHART}}) {
+        Library library;
+        PrintedChart chart = PrintChart({.rows = 6, .barToPatchesMm = barToRow0Mm - 3});
+        EraseMark(chart, 3, Side::Right);
+        SetOption("EndlessMeasurement", "1");
+        ASSERT_TRUE(library.PreScan(chart)) << barToRow0Mm;
+        EXPECT_EQ(VORA_TriggerMeasurement(1), VORA_ERROR_CHART) << barToRow0Mm;
+        EXPECT_THAT(LastError(), Is(26000)) << barToRow0Mm;
+
+        ASSERT_TRUE(Succeeds(VORA_IsChartInserted())) << barToRow0Mm;
+        EXPECT_EQ(VORA_TriggerPreScan(), code) << barToRow0Mm;
+        if (code == VORA_OK) {
+            ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(0)));
+            EXPECT_THAT(ReadSpectrum(1, 5), IsSpectrum(chart.PatchSpectrum(1, 5)));
         }
     }
 }
