@@ -216,7 +216,7 @@ private:
     void ScanGraybarForward(const ScanPath& path);
     void ScanGraybarReverse(const ScanPath& path, bool last);
     void AnalyzeGraybarScan(ScanDirection direction, bool skipPictures);
-    void SearchClosingMarks(float belowPatches);
+    void SearchClosingMarks(float belowPatches, float feedRatio);
     bool IsGraybar(int row) const;
 
     // GridhawkEvaluation.cpp

@@ -81,7 +81,7 @@ void Gridhawk::ScanGraybars(float feedRatio, float xEnd)
     const float reverseBelowPatches = belowPatches + (last ? toMarkLine : interval) * feedRatio;
     ScanGraybarReverse(PathAlong(currentLines.reverse, xEnd, kScanStartXMm, reverseBelowPatches), last);
     if (last)
-        SearchClosingMarks(reverseBelowPatches);
+        SearchClosingMarks(reverseBelowPatches, feedRatio);
     ++currentRow;
 
     device.NormalizeSpectra(LowLevel::SpectraMode::Pair);
@@ -109,11 +109,17 @@ void Gridhawk::AnalyzeGraybarScan(ScanDirection direction, bool skipPictures)
         LogPendingPictures();
 }
 
-void Gridhawk::SearchClosingMarks(float belowPatches)
+// On a sheet that lies askew, what lies further down the sheet lies further across too: by the skew times the
+// distance, both in the sheet's own millimetres. The scan follows the patches' slope, and meets the marks
+// where they have moved to.
+void Gridhawk::SearchClosingMarks(float belowPatches, float feedRatio)
 {
     const Chart::MarkLine& patches = currentLines.reverse;
-    SearchLineMarks({Chart::VertRefPos{patches.rightX, patches.rightY + belowPatches},
-                     Chart::VertRefPos{patches.leftX, patches.leftY + belowPatches}});
+    const float across = patches.Slope() / feedRatio * (belowPatches / feedRatio);
+    const auto below = [&](float x) {
+        return Chart::VertRefPos{x - across, patches.YAt(x - across) + belowPatches};
+    };
+    SearchLineMarks({below(patches.rightX), below(patches.leftX)});
 }
 
 bool Gridhawk::IsGraybar(int row) const
