@@ -73,13 +73,19 @@ void Gridhawk::ScanGraybars(float feedRatio, float xEnd)
     const float interval = Length(OptionId::GrayBarInterval);
     const float toMarkLine = Length(OptionId::GrayBarChartline);
 
+    // The marks were found with the line sensor, and the spot lies beside it by the spectrometer's offset:
+    // on a skewed sheet the bar lies as much lower there as the slope falls over that offset.
+    const float spotAside = currentLines.reverse.Slope() * Calibration().SpmOffset.x;
     const float belowPatches = (static_cast<float>(bar) * interval + toMarkLine) * feedRatio;
-    ScanGraybarForward(PathAlong(currentLines.reverse, kScanStartXMm, xEnd, belowPatches));
+    ScanGraybarForward(PathAlong(currentLines.reverse, kScanStartXMm, xEnd, belowPatches + spotAside));
     ++currentRow;
 
+    // The closing line is only searched for its marks, so it is the line sensor that must meet it.
     const bool last = !IsGraybar(currentRow);
     const float reverseBelowPatches = belowPatches + (last ? toMarkLine : interval) * feedRatio;
-    ScanGraybarReverse(PathAlong(currentLines.reverse, xEnd, kScanStartXMm, reverseBelowPatches), last);
+    ScanGraybarReverse(
+        PathAlong(currentLines.reverse, xEnd, kScanStartXMm, reverseBelowPatches + (last ? 0.0f : spotAside)),
+        last);
     if (last)
         SearchClosingMarks(reverseBelowPatches, feedRatio);
     ++currentRow;
