@@ -211,6 +211,7 @@ private:
     void MeasureNextRow() { MeasureChart(false); }
     void RestoreCountFromMarks(const Chart::MarkLine& preScannedMarks);
     void MeasureGraybars();
+    float FeedRatioBelowBarMiddle() const;
     void DoTheUScanEdgeToEdgeScanChart(int row, Chart::MarkLines lines, float feedRatio);
     void ScanGraybars(float feedRatio, float xEnd);
     void ScanGraybarForward(const ScanPath& path);

@@ -40,15 +40,24 @@ void Gridhawk::MeasureGraybars()
     // shows how far it got.
     RunChartFlow(
         [&] {
-            const auto [left, right] =
-                FeedRatiosAtMarks(ScanDirection::Reverse, Length(OptionId::DistToFirstLineY));
-            const float feedRatio = (right + left) * 0.5f;
+            const float feedRatio = FeedRatioBelowBarMiddle();
             do {
                 pictureRequested = magnifiedPictureRequested = false;
                 DoTheUScanEdgeToEdgeScanChart(currentRow, currentLines, feedRatio);
             } while (IsGraybar(currentRow));
         },
         CleanUpAfter::AnyFailure);
+}
+
+// The feed ratio that carries the scans down to the bars, from the start bar to the patches' marks. It is
+// taken below the bar's middle: the bar's centre line is measured a little inside each of its ends, so that
+// its slope falls short, and the line is right only there. The marks need not lie about that middle.
+float Gridhawk::FeedRatioBelowBarMiddle() const
+{
+    const Chart::MarkLine& marks = currentLines.reverse;
+    const Chart::MarkLine& bar = referenceLines.reverse;
+    const float middle = (bar.leftX + bar.rightX) * 0.5f;
+    return (marks.YAt(middle) - (bar.leftY + bar.rightY) * 0.5f) / Length(OptionId::DistToFirstLineY);
 }
 
 void Gridhawk::DoTheUScanEdgeToEdgeScanChart(int row, Chart::MarkLines lines, float feedRatio)
