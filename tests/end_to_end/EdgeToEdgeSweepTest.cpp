@@ -301,7 +301,9 @@ double ExpectAsPrinted(const Case& test, const EdgeToEdgeChart& print)
         return kwpa ? WithKwpa(TrueSpectrum(ink)) : TrueSpectrum(ink);
     };
     for (const int row : {0, 1}) {
+        float position[VORA_POSITION_SIZE];
         EXPECT_EQ(VORA_GetNumberOfSamples(row), 0);
+        EXPECT_EQ(VORA_GetPosition(position, row, 0), VORA_ERROR_NO_RESULT);
         for (int column = 0; column < test.layout.columns; ++column)
             EXPECT_THAT(ReadSpectrum(row, column), IsSpectrum(truth(print.chart.PatchInk(0, column))))
                 << "row " << row << ", patch " << column;
