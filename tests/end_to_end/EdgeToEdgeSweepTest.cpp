@@ -206,7 +206,8 @@ double Patch(Dice& dice)
     return kSmallestPatchMm + kPatchStepMm * dice.Below(steps + 1);
 }
 
-// Draws again whenever not even two columns fit, or the closing marks lie out of reach.
+// Draws again whenever not even two columns fit, or the bars or the closing marks lie beyond what the
+// documents state.
 Case Draw(Dice& dice, int index)
 {
     for (;;) {
