@@ -460,8 +460,8 @@ TEST(EdgeToEdge, ScansEachBarAlongItsCentreLine)
                 .model = {.spectrometerOffsetMm = {10.9, -1.27}}});
 }
 
-// Rows of 5.1 mm with rectangles: nine bars 88.9 mm apart put the closing marks further below them than such
-// rows let them be found, and the chart is read right or refused, as its skew decides. Three bars keep
+// Rows of 5.1 mm with rectangles: nine bars 88.9 or 40 mm apart put the closing marks further below them than
+// such rows let them be found, and the chart is read right or refused, as its skew decides. Three bars keep
 // within the envelope, and read at every skew.
 TEST(EdgeToEdge, ReadsALongChartOfLowRowsRightOrNotAtAll)
 {
@@ -470,11 +470,11 @@ TEST(EdgeToEdge, ReadsALongChartOfLowRowsRightOrNotAtAll)
                              .patchHeightMm = 5.1,
                              .markShape = MarkShape::Rectangle,
                              .paper = BrightenedPaper()};
-    for (const int count : {9, 3}) {
+    for (const auto& [count, interval] : {std::pair{9, 88.9}, {3, 88.9}, {9, 40.0}}) {
         for (const double skew : {0.0, -0.02, -0.022, 0.02, -0.024, 0.022, 0.024}) {
-            SCOPED_TRACE(testing::Message() << count << " bars, skew " << skew);
+            SCOPED_TRACE(testing::Message() << count << " bars " << interval << " mm apart, skew " << skew);
             const Case test{.layout = layout,
-                            .grayBars = {.count = count, .intervalMm = 88.9, .toMarkLineMm = 18.8},
+                            .grayBars = {.count = count, .intervalMm = interval, .toMarkLineMm = 18.8},
                             .placement = {.skew = skew, .feedScale = 0.993},
                             .model = {.firmware = Firmware::V00_06}};
             const bool within = IsWithinEnvelope(test);
