@@ -223,14 +223,18 @@ VORA_API int32_t VORA_GetDensity(float* density, uint32_t row, uint32_t index);
 VORA_API int32_t VORA_GetDensities(float densities[VORA_DENSITIES_SIZE], uint32_t* filterIndex, uint32_t row,
                                    uint32_t index);
 
-/* Where a gray-bar sample of an edge-to-edge chart (type 50) was taken, in mm: along the bar, then across.
+/* Where a gray-bar sample of an edge-to-edge chart (type 50) was taken, in mm: along the bar, from the head's
+ * home where the line sensor's centre would see the spot's place (the sheet's left edge lies 9 mm and the
+ * spectrometer's x offset from home); then across, the feed's count from the leading edge of a sheet fed in
+ * fully, with the spectrometer's y offset. Rows 0 and 1, the patches, have no positions. See docs/charts.md.
  *
  * Returns VORA_OK, the start-up codes, or
  *   VORA_ERROR_ARGUMENT   the buffer is null, or "ChartType" is not 50
  *   VORA_ERROR_NO_RESULT  no such sample has been measured */
 VORA_API int32_t VORA_GetPosition(float position[VORA_POSITION_SIZE], uint32_t row, uint32_t index);
 
-/* The number of gray-bar samples in a row of an edge-to-edge chart, not a return code; 0 after a failure.
+/* The number of gray-bar samples in a row of an edge-to-edge chart, not a return code; 0 for rows 0 and 1,
+ * and after a failure.
  *
  * The error handler may receive the codes of VORA_GetPosition. */
 VORA_API int32_t VORA_GetNumberOfSamples(uint32_t row);

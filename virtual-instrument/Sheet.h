@@ -95,7 +95,7 @@ private:
 
 // How a sheet lies in the instrument once it has been fed.
 struct Placement {
-    double skew = 0.0;        // the slope of the sheet's rows in machine coordinates
+    double skew = 0.0;        // the slope of the sheet's rows; the feed's count stretches it by feedScale
     Point shift{};            // of its top left corner from the nominal place, in mm
     double feedScale = 1.0;   // motor millimetres per millimetre of sheet
     bool upsideDown = false;  // turned by half a circle, trailing edge first

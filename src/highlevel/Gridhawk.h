@@ -213,12 +213,13 @@ private:
     void MeasureNextRow() { MeasureChart(false); }
     void RestoreCountFromMarks(const Chart::MarkLine& preScannedMarks);
     void MeasureGraybars();
+    float FeedRatioBelowBarMiddle() const;
     void DoTheUScanEdgeToEdgeScanChart(int row, Chart::MarkLines lines, float feedRatio);
     void ScanGraybars(float feedRatio, float xEnd);
     void ScanGraybarForward(const ScanPath& path);
     void ScanGraybarReverse(const ScanPath& path, bool last);
     void AnalyzeGraybarScan(ScanDirection direction, bool skipPictures);
-    void SearchClosingMarks(float belowPatches);
+    void SearchClosingMarks(float belowPatches, float feedRatio);
     bool IsGraybar(int row) const;
 
     // GridhawkEvaluation.cpp

@@ -40,15 +40,24 @@ void Gridhawk::MeasureGraybars()
     // shows how far it got.
     RunChartFlow(
         [&] {
-            const auto [left, right] =
-                FeedRatiosAtMarks(ScanDirection::Reverse, Length(OptionId::DistToFirstLineY));
-            const float feedRatio = (right + left) * 0.5f;
+            const float feedRatio = FeedRatioBelowBarMiddle();
             do {
                 pictureRequested = magnifiedPictureRequested = false;
                 DoTheUScanEdgeToEdgeScanChart(currentRow, currentLines, feedRatio);
             } while (IsGraybar(currentRow));
         },
         CleanUpAfter::AnyFailure);
+}
+
+// The feed ratio that carries the scans down to the bars, from the start bar to the patches' marks. It is
+// taken below the bar's middle: the bar's centre line is measured a little inside each of its ends, so that
+// its slope falls short, and the line is right only there. The marks need not lie about that middle.
+float Gridhawk::FeedRatioBelowBarMiddle() const
+{
+    const Chart::MarkLine& marks = currentLines.reverse;
+    const Chart::MarkLine& bar = referenceLines.reverse;
+    const float middle = (bar.leftX + bar.rightX) * 0.5f;
+    return (marks.YAt(middle) - (bar.leftY + bar.rightY) * 0.5f) / Length(OptionId::DistToFirstLineY);
 }
 
 void Gridhawk::DoTheUScanEdgeToEdgeScanChart(int row, Chart::MarkLines lines, float feedRatio)
@@ -73,15 +82,21 @@ void Gridhawk::ScanGraybars(float feedRatio, float xEnd)
     const float interval = Length(OptionId::GrayBarInterval);
     const float toMarkLine = Length(OptionId::GrayBarChartline);
 
+    // The marks were found with the line sensor, and the spot lies beside it by the spectrometer's offset:
+    // on a skewed sheet the bar lies as much lower there as the slope falls over that offset.
+    const float spotAside = currentLines.reverse.Slope() * Calibration().SpmOffset.x;
     const float belowPatches = (static_cast<float>(bar) * interval + toMarkLine) * feedRatio;
-    ScanGraybarForward(PathAlong(currentLines.reverse, kScanStartXMm, xEnd, belowPatches));
+    ScanGraybarForward(PathAlong(currentLines.reverse, kScanStartXMm, xEnd, belowPatches + spotAside));
     ++currentRow;
 
+    // The closing line is only searched for its marks, so it is the line sensor that must meet it.
     const bool last = !IsGraybar(currentRow);
     const float reverseBelowPatches = belowPatches + (last ? toMarkLine : interval) * feedRatio;
-    ScanGraybarReverse(PathAlong(currentLines.reverse, xEnd, kScanStartXMm, reverseBelowPatches), last);
+    ScanGraybarReverse(
+        PathAlong(currentLines.reverse, xEnd, kScanStartXMm, reverseBelowPatches + (last ? 0.0f : spotAside)),
+        last);
     if (last)
-        SearchClosingMarks(reverseBelowPatches);
+        SearchClosingMarks(reverseBelowPatches, feedRatio);
     ++currentRow;
 
     device.NormalizeSpectra(LowLevel::SpectraMode::Pair);
@@ -109,11 +124,17 @@ void Gridhawk::AnalyzeGraybarScan(ScanDirection direction, bool skipPictures)
         LogPendingPictures();
 }
 
-void Gridhawk::SearchClosingMarks(float belowPatches)
+// On a sheet that lies askew, what lies further down the sheet lies further across too: by the skew times the
+// distance, both in the sheet's own millimetres. The scan follows the patches' slope, and meets the marks
+// where they have moved to.
+void Gridhawk::SearchClosingMarks(float belowPatches, float feedRatio)
 {
     const Chart::MarkLine& patches = currentLines.reverse;
-    SearchLineMarks({Chart::VertRefPos{patches.rightX, patches.rightY + belowPatches},
-                     Chart::VertRefPos{patches.leftX, patches.leftY + belowPatches}});
+    const float across = patches.Slope() / feedRatio * (belowPatches / feedRatio);
+    const auto below = [&](float x) {
+        return Chart::VertRefPos{x - across, patches.YAt(x - across) + belowPatches};
+    };
+    SearchLineMarks({below(patches.rightX), below(patches.leftX)});
 }
 
 bool Gridhawk::IsGraybar(int row) const

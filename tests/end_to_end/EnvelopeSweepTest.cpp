@@ -2,6 +2,7 @@
 // sizes, mark shapes, papers, instruments, skew, feed scale and shift. A chart may be refused, rarely; a
 // chart that is read must give every patch as it was printed.
 #include "end_to_end/Dice.h"
+#include "end_to_end/Envelope.h"
 #include "end_to_end/PrintCheck.h"
 
 #include <algorithm>
@@ -21,8 +22,6 @@ using namespace VirtualInstrument;
 constexpr std::uint32_t kSeed = 13;
 constexpr int kBlocks = 8;  // one process each
 constexpr int kChartsPerBlock = 100;
-// Of each block: so that the whole sweep reads at least 99 % of its charts.
-constexpr double kShareThatMustRead = 0.99;
 
 // Limits of the instrument's reach, in its own coordinates: the sheet turns about its top left corner, so its
 // shift and the drift of its skewed rows count in.
@@ -53,46 +52,18 @@ constexpr double kWideBarSearchToMm = 138.7;
 
 // What the documents promise.
 constexpr int kMostRows = 30;
-constexpr double kSmallestPatchMm = 4.9;
-constexpr double kLargestPatchMm = 24.0;
-constexpr double kPatchStepMm = 0.1;
 constexpr double kCodedPatchStepMm = 0.25;  // a self-describing chart's barcode gives the size in these steps
 constexpr double kSmallestCodedPatchMm = 6.0;
-constexpr double kShortestMarkDistanceMm = 25.0;
-constexpr double kMarkToPatchesMm = 7.5;
-// The definition's windows: the marks lie at most this far apart, on a sheet at most this wide.
-constexpr double kNarrowMarkDistanceMm = 213.0;
-constexpr double kWideMarkDistanceMm = 313.0;
+// A sheet is at most this wide.
 constexpr double kNarrowChartMm = 230.0;
 constexpr double kWideChartMm = 330.0;
 // A self-describing chart has its marks fixed 7.5 mm from the patches, which leaves this for them.
 constexpr double kNarrowPatchesMm = 198.0;
 constexpr double kWidePatchesMm = 298.0;
-constexpr double kSkewLimit = 0.05;
-constexpr double kNarrowPatchSkewLimit = 0.025;  // once the patches are this narrow
-constexpr double kNarrowPatchMm = 6.001;
-// The library measures the skew to a few ten-thousandths; a chart this close to its limit counts either way,
-// and the sweep keeps off it.
-constexpr double kSkewUncertainty = 0.0005;
-constexpr double kFeedScaleSpread = 0.02;
 constexpr double kLargestShiftMm = 3.0;
-constexpr double kLargestNoise = 2.0;  // twice a sound instrument's
 constexpr int kLongestBarcodeText = 8;
 constexpr int kLongestSelfDescribingText = 6;  // after the eight digits of the grid
 constexpr std::string_view kBarcodeCharacters = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. ";
-
-// Each with its KWPA correction on or off.
-constexpr std::uint16_t kOptionWords[] = {Option::kFullUv, Option::kUvLamp | Option::kUvWavelength,
-                                          Option::kUvLamp | Option::kD50, Option::kUvLamp, 0};
-constexpr Firmware kFirmwares[] = {Firmware::V00_03, Firmware::V00_06, Firmware::V01_02, Firmware::V03_01};
-
-struct Paper {
-    const char* name;
-    Ink (*ink)();
-};
-// Only light ones.
-constexpr Paper kPapers[] = {
-    {"PlainPaper", PlainPaper}, {"BrightenedPaper", BrightenedPaper}, {"TintedPaper", TintedPaper}};
 
 struct Case {
     int index = 0;

@@ -9,8 +9,6 @@ namespace {
 
 constexpr int kEdgeToEdgeChartType = 50;
 
-constexpr double kGrayBarHeightMm = 8.0;
-
 // A bar is printed in stripes, which the measuring spot blends.
 constexpr double kStripeMm = 1.0;
 
@@ -29,7 +27,7 @@ void PrintGrayBar(EdgeToEdgeChart& printed, int bar)
     Sheet& sheet = printed.chart.sheet;
     for (int stripe = 0; stripe * kStripeMm < sheet.Width(); ++stripe) {
         const Point centre{(stripe + 0.5) * kStripeMm, printed.GrayBarY(bar)};
-        sheet.AddRectangle(centre, kStripeMm, kGrayBarHeightMm,
+        sheet.AddRectangle(centre, kStripeMm, printed.grayBars.heightMm,
                            sheet.AddInk(printed.GrayBarInk(bar, centre.x)));
     }
 }

@@ -10,6 +10,7 @@ struct GrayBarLayout {
     int count = 3;
     double intervalMm = 12.0;
     double toMarkLineMm = 9.0;  // from the row of patches to the first bar, and from the last to the marks
+    double heightMm = 8.0;
 };
 
 struct EdgeToEdgeChart {

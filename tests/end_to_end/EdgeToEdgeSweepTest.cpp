@@ -1,0 +1,516 @@
+// Edge-to-edge charts drawn at random from everything that docs/charts.md promises to read of them: sizes,
+// gray bars, mark shapes, papers, instruments, spectrometer offsets, skew, feed scale and shift. A chart may
+// be refused, rarely; a chart that is read must give every patch as it was printed, and every sample of a
+// gray bar as the bar is printed where the library says that the sample was taken.
+#include "end_to_end/Dice.h"
+#include "end_to_end/Envelope.h"
+#include "end_to_end/PrintCheck.h"
+#include "virtual-instrument/sheets/EdgeToEdgeChart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <iostream>
+#include <map>
+#include <utility>
+
+namespace {
+
+using namespace TestSupport;
+using namespace VirtualInstrument;
+
+constexpr std::uint32_t kSeed = 50;
+constexpr int kBlocks = 8;  // one process each
+constexpr int kChartsPerBlock = 75;
+
+constexpr double kHomeToSheetEdgeMm = 9.0;
+constexpr double kSpotRadiusMm = 1.75;
+
+// What the documents promise for these charts, beyond what they promise for all.
+constexpr std::pair<double, double> kShiftXMm = {-2.0, 3.0};
+constexpr double kLargestShiftYMm = 3.0;
+constexpr std::pair<double, double> kSpectrometerOffsetXMm = {10.9, 12.8};
+constexpr double kLargestSpectrometerOffsetYMm = 1.3;
+constexpr int kMostBarPairs = 13;
+constexpr double kLargestBarExcessMm = 1.0;
+constexpr double kSmallestInterval = 10.0;
+constexpr double kLargestInterval = 100.0;
+constexpr double kSmallestToMarkLine = 7.5;
+constexpr double kLargestToMarkLine = 62.0;
+constexpr double kLongestSheetMm = 886.0;  // the feed's count, from the leading edge to the closing marks
+// How far a bar's scan may lie off the bar's centre line, as docs/charts.md states: a part that every scan
+// has, and one that grows with the bar's distance below the patches. Rectangles are located less exactly.
+struct Drift {
+    double baseMm;
+    double perMm;
+};
+constexpr Drift kRhombusDrift = {0.2, 0.003};
+constexpr Drift kRectangleDrift = {0.4, 0.007};
+// The closing marks are found while their line lies within half a row of where it is expected, less this.
+constexpr double kClosingMarksMarginMm = 0.6;
+
+// The reach of a scan, in the instrument's x: a right mark's centre lies 5.8 mm before a scan's end, and a
+// left one at least the reach beyond the home, or the spectrometer's offset less 6 mm.
+constexpr double kNarrowScanEndMm = 246.45;
+constexpr double kWideScanEndMm = 349.2;
+constexpr double kBeyondMarkMm = 5.8;
+constexpr double kLeftReachMm = 5.84;
+constexpr double kBeyondLeftMarkMm = 6.0;
+// The scan of the closing marks ends this far right of the right mark of the patches, and needs this much of
+// it beyond their right mark.
+constexpr double kClosingScanBeyondMarkMm = 22.0;
+constexpr double kClosingBeyondMarkMm = 3.0;
+
+struct Case {
+    int index = 0;
+    const char* paper = "";
+    ChartLayout layout;
+    GrayBarLayout grayBars;
+    Placement placement;
+    Model model;
+};
+
+std::ostream& operator<<(std::ostream& stream, const Case& chart)
+{
+    const ChartLayout& layout = chart.layout;
+    const GrayBarLayout& bars = chart.grayBars;
+    const Placement& placement = chart.placement;
+    const Model& model = chart.model;
+    return stream << "chart " << chart.index << ": {.columns = " << layout.columns
+                  << ", .patchWidthMm = " << layout.patchWidthMm
+                  << ", .patchHeightMm = " << layout.patchHeightMm << ", .markShape = MarkShape("
+                  << static_cast<int>(layout.markShape) << "), .paper = " << chart.paper
+                  << "(), .seed = " << layout.seed << "}, {.count = " << bars.count
+                  << ", .intervalMm = " << bars.intervalMm << ", .toMarkLineMm = " << bars.toMarkLineMm
+                  << ", .heightMm = " << bars.heightMm << "}, {.skew = " << placement.skew << ", .shift = {"
+                  << placement.shift.x << ", " << placement.shift.y
+                  << "}, .feedScale = " << placement.feedScale << "}, {.firmware = Firmware("
+                  << static_cast<int>(model.firmware) << "), .options = 0x" << std::hex << model.options
+                  << std::dec << ", .spectrometerOffsetMm = {" << model.spectrometerOffsetMm.x << ", "
+                  << model.spectrometerOffsetMm.y << "}, .noise = " << model.noise
+                  << ", .seed = " << model.seed << "}";
+}
+
+// Where a point of the sheet lies in the instrument, seen by the line sensor's centre, from the home.
+Point InInstrument(Point onSheet, const Placement& placement, const Model& model)
+{
+    const double length = std::hypot(1.0, placement.skew);
+    return {(onSheet.x - onSheet.y * placement.skew) / length + placement.shift.x + kHomeToSheetEdgeMm +
+                model.spectrometerOffsetMm.x,
+            ((onSheet.y + onSheet.x * placement.skew) / length + placement.shift.y) * placement.feedScale};
+}
+
+// Where the spot lay on the sheet when the library reports this position: along the scan from the home, and
+// across it the feed's count with the spot's offset.
+Point SpotOnSheet(const float position[VORA_POSITION_SIZE], const Placement& placement, const Model& model)
+{
+    const Point offset = model.spectrometerOffsetMm;
+    const double x = position[0] - offset.x - kHomeToSheetEdgeMm - placement.shift.x;
+    const double y = (position[1] - offset.y) / placement.feedScale + offset.y - placement.shift.y;
+    const double length = std::hypot(1.0, placement.skew);
+    return {(x + y * placement.skew) / length, (y - x * placement.skew) / length};
+}
+
+double ToClosingLineMm(const GrayBarLayout& bars)
+{
+    return (bars.count - 1) * bars.intervalMm + 2 * bars.toMarkLineMm;
+}
+
+double LargestDriftMm(MarkShape shape, double belowPatchesMm)
+{
+    const Drift drift = shape == MarkShape::Rectangle ? kRectangleDrift : kRhombusDrift;
+    return drift.baseMm + drift.perMm * belowPatchesMm;
+}
+
+// The spot must stay on the bar, however far its scan drifts.
+double LowestBarMm(MarkShape shape, const GrayBarLayout& bars)
+{
+    return 2 * (kSpotRadiusMm + LargestDriftMm(shape, ToClosingLineMm(bars)));
+}
+
+// A bar reaches neither into the row of patches nor into the next bar, and the closing marks have as much
+// room as a row.
+bool AreBarsClear(const ChartLayout& layout, const GrayBarLayout& bars)
+{
+    return bars.toMarkLineMm >= (layout.patchHeightMm + bars.heightMm) / 2 &&
+           (bars.count == 1 || bars.intervalMm >= bars.heightMm);
+}
+
+bool AreClosingMarksFound(const ChartLayout& layout, const GrayBarLayout& bars)
+{
+    return LargestDriftMm(layout.markShape, ToClosingLineMm(bars)) <=
+           layout.patchHeightMm / 2 - kClosingMarksMarginMm;
+}
+
+// Where the instrument looks for the bar and for paper, on the line of the sheet's middle as the head sees
+// it; a wide instrument moves a line between 118.7 and 138.7 mm of its travel to 118.7 mm, and the paper
+// search moves one on either of these stretches to the stretch's start, as docs/charts.md states.
+constexpr double kBarReachMm = 95.0;
+constexpr double kLeadingEdgeDropMm = 8.0;
+constexpr std::pair<double, double> kWideBarSearchMm = {118.7, 138.7};
+constexpr std::pair<double, double> kPaperSearchAsideMm[] = {{40.0, 60.0}, {90.0, 110.0}};
+
+double SearchLineMm(const Case& test, double sheetWidth, bool forPaper)
+{
+    const double edge = kHomeToSheetEdgeMm + test.model.spectrometerOffsetMm.x;
+    double search = edge + sheetWidth / 2;
+    if (test.model.Has(Option::kWide) && search > kWideBarSearchMm.first && search < kWideBarSearchMm.second)
+        search = kWideBarSearchMm.first;
+    for (const auto& [from, to] : kPaperSearchAsideMm)
+        search = forPaper && search > from && search < to ? from : search;
+    return search - edge - test.placement.shift.x;  // on the sheet
+}
+
+double LeftReachMm(const Model& model)
+{
+    return std::max(kLeftReachMm, model.spectrometerOffsetMm.x - kBeyondLeftMarkMm);
+}
+
+double ScanEndMm(const Model& model)
+{
+    return model.Has(Option::kWide) ? kWideScanEndMm : kNarrowScanEndMm;
+}
+
+// The patches' row and its marks within reach, and the start bar and the leading edge where they are looked
+// for.
+bool IsRowWithinReach(const Case& test, const PrintedChart& chart)
+{
+    const Point left = InInstrument(chart.Mark(0, Side::Left), test.placement, test.model);
+    const Point right = InInstrument(chart.Mark(0, Side::Right), test.placement, test.model);
+    const double bar = SearchLineMm(test, chart.sheet.Width(), false);
+    const double paper = SearchLineMm(test, chart.sheet.Width(), true);
+    return left.x >= LeftReachMm(test.model) && right.x <= ScanEndMm(test.model) - kBeyondMarkMm &&
+           std::max(bar - chart.bar.Left(), chart.bar.Right() - bar) <= kBarReachMm &&
+           test.placement.shift.y + test.placement.skew * paper <= kLeadingEdgeDropMm;
+}
+
+// The closing marks lie further across than the patches' marks by the skew times their distance, as
+// docs/charts.md states, and the scan that looks for them ends a little beyond the patches' right mark.
+bool AreClosingMarksWithinReach(const Case& test, const EdgeToEdgeChart& print)
+{
+    const double below = ToClosingLineMm(test.grayBars);
+    const auto closing = [&](Side side) {
+        const Point mark = print.chart.Mark(0, side);
+        return InInstrument({mark.x, mark.y + below}, test.placement, test.model);
+    };
+    const double rowRight = InInstrument(print.chart.Mark(0, Side::Right), test.placement, test.model).x;
+    const double scanEnd = std::min(ScanEndMm(test.model), rowRight + kClosingScanBeyondMarkMm);
+    return closing(Side::Left).x >= LeftReachMm(test.model) &&
+           closing(Side::Right).x <= scanEnd - kClosingBeyondMarkMm &&
+           std::max(closing(Side::Left).y, closing(Side::Right).y) <= kLongestSheetMm;
+}
+
+double Patch(Dice& dice)
+{
+    const int steps = static_cast<int>(std::lround((kLargestPatchMm - kSmallestPatchMm) / kPatchStepMm));
+    return kSmallestPatchMm + kPatchStepMm * dice.Below(steps + 1);
+}
+
+// Draws again whenever not even two columns fit, or the bars or the closing marks lie beyond what the
+// documents state.
+Case Draw(Dice& dice, int index)
+{
+    for (;;) {
+        Case chart;
+        chart.index = index;
+        ChartLayout& layout = chart.layout;
+        GrayBarLayout& bars = chart.grayBars;
+        Placement& placement = chart.placement;
+        Model& model = chart.model;
+
+        const bool wide = dice.Below(2) == 1;
+        model.firmware = dice.Of(kFirmwares);
+        model.options = static_cast<std::uint16_t>(
+            dice.Of(kOptionWords) | (dice.Below(2) ? Option::kKwpaOff : 0) | (wide ? Option::kWide : 0));
+        model.noise = dice.Between(0, kLargestNoise);
+        model.seed = static_cast<std::uint64_t>(index) + 1;
+        model.keepsTranscript = false;
+        model.spectrometerOffsetMm = {
+            dice.Between(kSpectrometerOffsetXMm.first, kSpectrometerOffsetXMm.second),
+            dice.Between(-kLargestSpectrometerOffsetYMm, kLargestSpectrometerOffsetYMm)};
+
+        const Paper& paper = dice.Of(kPapers);
+        chart.paper = paper.name;
+        layout.paper = paper.ink();
+        layout.markShape = dice.Below(2) ? MarkShape::Rectangle : MarkShape::Rhombus;
+        layout.patchWidthMm = Patch(dice);
+        layout.patchHeightMm = Patch(dice);
+        layout.seed = static_cast<std::uint32_t>(index) + 1;
+
+        placement.feedScale = dice.Between(1 - kFeedScaleSpread, 1 + kFeedScaleSpread);
+        const double skewLimit =
+            (layout.patchWidthMm <= kNarrowPatchMm ? kNarrowPatchSkewLimit : kSkewLimit) - kSkewUncertainty;
+        placement.skew = dice.Between(-skewLimit, skewLimit) / placement.feedScale;
+        placement.shift = {dice.Between(kShiftXMm.first, kShiftXMm.second),
+                           dice.Between(-kLargestShiftYMm, kLargestShiftYMm)};
+
+        // Most charts are short, so that the sweep stays quick; the bars are as low as they may be, or a
+        // little higher.
+        const double barsFraction = dice.Fraction();
+        bars.count = 1 + 2 * static_cast<int>(kMostBarPairs * std::pow(barsFraction, 3));
+        bars.intervalMm = dice.Between(kSmallestInterval, kLargestInterval);
+        bars.toMarkLineMm = dice.Between(kSmallestToMarkLine, kLargestToMarkLine);
+        bars.heightMm = LowestBarMm(layout.markShape, bars) + dice.Between(0, kLargestBarExcessMm);
+        if (!AreClosingMarksFound(layout, bars) || !AreBarsClear(layout, bars))
+            continue;
+
+        const int fewest =
+            std::max(2, static_cast<int>(std::ceil((kShortestMarkDistanceMm - 2 * kMarkToPatchesMm) /
+                                                   layout.patchWidthMm)));
+        int most = fewest - 1;
+        for (layout.columns = fewest;; ++layout.columns) {
+            if (layout.MarkDistanceMm() > (wide ? kWideMarkDistanceMm : kNarrowMarkDistanceMm))
+                break;
+            const Point right = InInstrument(PrintChart(layout).Mark(0, Side::Right), placement, model);
+            if (right.x > ScanEndMm(model) - kBeyondMarkMm)
+                break;
+            most = layout.columns;
+        }
+        if (most < fewest)
+            continue;
+        layout.columns = fewest + dice.Below(most - fewest + 1);
+        const EdgeToEdgeChart print = PrintEdgeToEdgeChart(layout, bars);
+        if (IsRowWithinReach(chart, print.chart) && AreClosingMarksWithinReach(chart, print))
+            return chart;
+    }
+}
+
+// Everything from the definition on, as an application does it; stops at the first error.
+std::int32_t Measure(Instrument& instrument, const Case& test, const PrintedChart& chart)
+{
+    std::int32_t code = VORA_OK;
+    for (const OptionText& option : chart.definition)
+        code = code != VORA_OK ? code : VORA_SetOption(option.name.c_str(), option.value.c_str());
+    if (code == VORA_OK)
+        code = VORA_IsChartInserted();
+    if (code == VORA_NO_CHART) {
+        instrument.Feed(chart.sheet, test.placement);
+        code = VORA_IsChartInserted();
+    }
+    if (code == VORA_OK)
+        code = VORA_TriggerPreScan();
+    return code != VORA_OK ? code : VORA_TriggerMeasurement(1);
+}
+
+// Rows 0 and 1 are the patches, without positions; each bar's samples lie on it and show its gray where they
+// are said to lie. Gives how far the spot came off a bar's centre line, as a share of the drift that the
+// documents allow.
+double ExpectAsPrinted(const Case& test, const EdgeToEdgeChart& print)
+{
+    const bool kwpa = !test.model.Has(Option::kKwpaOff);
+    const auto truth = [kwpa](const Ink& ink) {
+        return kwpa ? WithKwpa(TrueSpectrum(ink)) : TrueSpectrum(ink);
+    };
+    for (const int row : {0, 1}) {
+        float position[VORA_POSITION_SIZE];
+        EXPECT_EQ(VORA_GetNumberOfSamples(row), 0);
+        EXPECT_EQ(VORA_GetPosition(position, row, 0), VORA_ERROR_NO_RESULT);
+        for (int column = 0; column < test.layout.columns; ++column)
+            EXPECT_THAT(ReadSpectrum(row, column), IsSpectrum(truth(print.chart.PatchInk(0, column))))
+                << "row " << row << ", patch " << column;
+    }
+
+    const double width = print.chart.sheet.Width();
+    double worst = 0;
+    for (int bar = 0; bar < test.grayBars.count; ++bar) {
+        const int row = 2 + bar;
+        const double belowPatches = print.GrayBarY(bar) - print.chart.firstMark.y;
+        int onSheet = 0;
+        for (int sample = 0; sample < VORA_GetNumberOfSamples(row); ++sample) {
+            float position[VORA_POSITION_SIZE];
+            EXPECT_TRUE(Succeeds(VORA_GetPosition(position, row, sample)));
+            const Point spot = SpotOnSheet(position, test.placement, test.model);
+            if (spot.x < kSpotRadiusMm || spot.x > width - kSpotRadiusMm)
+                continue;
+            ++onSheet;
+            const double off = std::abs(spot.y - print.GrayBarY(bar));
+            worst = std::max(worst, off / LargestDriftMm(test.layout.markShape, belowPatches));
+            EXPECT_LE(off + kSpotRadiusMm, test.grayBars.heightMm / 2)
+                << "bar " << bar << ", sample " << sample;
+            EXPECT_THAT(ReadSpectrum(row, sample), IsSpectrum(truth(print.GrayBarInk(bar, spot.x))))
+                << "bar " << bar << ", sample " << sample << " at " << spot.x;
+        }
+        EXPECT_GT(onSheet, 0) << "bar " << bar;
+    }
+    EXPECT_EQ(TryToRead(2 + test.grayBars.count), VORA_ERROR_NO_RESULT);
+    return worst;
+}
+
+struct Tally {
+    int charts = 0;
+    int read = 0;
+    std::map<std::pair<std::int32_t, int>, int> refusals;  // by return code and the library's error code
+    double worstDrift = 0;
+};
+
+std::ostream& operator<<(std::ostream& stream, const Tally& tally)
+{
+    stream << "edge-to-edge sweep: " << tally.charts << " charts, " << tally.read << " read, refused:";
+    for (const auto& [codes, count] : tally.refusals)
+        stream << " " << count << " returning " << codes.first << " with " << codes.second;
+    if (tally.refusals.empty())
+        stream << " none";
+    return stream << "; the bars' scans drifted up to " << tally.worstDrift << " of what is allowed";
+}
+
+class EdgeToEdgeSweep : public testing::TestWithParam<int> {};
+
+TEST_P(EdgeToEdgeSweep, ReadsNearlyEveryChartAndNeverAWrongOne)
+{
+    Dice dice(kSeed);
+    const int first = GetParam() * kChartsPerBlock;
+    Tally tally;
+    for (int index = 0; index < first + kChartsPerBlock; ++index) {
+        const Case test = Draw(dice, index);
+        if (index < first)
+            continue;
+        SCOPED_TRACE(testing::Message() << test);
+        const EdgeToEdgeChart print = PrintEdgeToEdgeChart(test.layout, test.grayBars);
+        const Library library(test.model);
+        ++tally.charts;
+        const std::int32_t code = Measure(*library, test, print.chart);
+        if (code != VORA_OK) {
+            const Failure error = LastError();
+            ++tally.refusals[{code, error.code}];
+            std::cout << "refused " << test << "\n    returned " << code << ", last error " << error << "\n";
+            continue;
+        }
+        ++tally.read;
+        const double drift = ExpectAsPrinted(test, print);
+        EXPECT_LE(drift, 1.0) << "of the drift that the documents allow";
+        tally.worstDrift = std::max(tally.worstDrift, drift);
+    }
+    std::cout << tally << "\n";
+    EXPECT_GE(tally.read, kShareThatMustRead * tally.charts);
+}
+
+INSTANTIATE_TEST_SUITE_P(, EdgeToEdgeSweep, testing::Range(0, kBlocks));
+
+}  // namespace
+
+namespace {
+
+bool IsWithinEnvelope(const Case& test)
+{
+    const EdgeToEdgeChart print = PrintEdgeToEdgeChart(test.layout, test.grayBars);
+    return IsRowWithinReach(test, print.chart) && AreClosingMarksWithinReach(test, print) &&
+           AreClosingMarksFound(test.layout, test.grayBars) && AreBarsClear(test.layout, test.grayBars) &&
+           test.grayBars.heightMm >= LowestBarMm(test.layout.markShape, test.grayBars);
+}
+
+// Read with every sample as printed, and no further off its bar than the documents allow.
+void ExpectRead(const Case& test)
+{
+    const EdgeToEdgeChart print = PrintEdgeToEdgeChart(test.layout, test.grayBars);
+    Library library(test.model);
+    ASSERT_TRUE(library.Measure(print.chart, test.placement));
+    EXPECT_LE(ExpectAsPrinted(test, print), 1.0) << "of the drift that the documents allow";
+}
+
+const ChartLayout kTallRows{.columns = 8, .patchWidthMm = 10, .patchHeightMm = 10};
+
+// On a sheet that lies askew the closing marks lie further across than those of the patches, on either side.
+TEST(EdgeToEdge, FindsTheClosingMarksWhereTheSkewHasCarriedThem)
+{
+    const GrayBarLayout bars{.count = 9, .intervalMm = 50, .toMarkLineMm = 20};
+    for (const Placement& placement :
+         {Placement{.skew = 0.045, .shift = {1, 0}}, Placement{.skew = -0.042}}) {
+        SCOPED_TRACE(testing::Message() << "skew " << placement.skew);
+        const Case test{.layout = kTallRows, .grayBars = bars, .placement = placement, .model = {}};
+        EXPECT_TRUE(IsWithinEnvelope(test));
+        ExpectRead(test);
+    }
+}
+
+// Just inside the reach that docs/charts.md states for the closing marks, and just beyond it.
+TEST(EdgeToEdge, ClosingMarksReachAsFarAsTheScanOfTheirLine)
+{
+    const GrayBarLayout bars{.count = 9, .intervalMm = 50, .toMarkLineMm = 20};
+    for (const auto& [skew, reads] :
+         {std::pair{0.045, true}, {0.047, false}, {-0.043, true}, {-0.0445, false}}) {
+        SCOPED_TRACE(testing::Message() << "skew " << skew);
+        const Case test{
+            .layout = kTallRows, .grayBars = bars, .placement = {.skew = skew, .shift = {1, 0}}, .model = {}};
+        const EdgeToEdgeChart print = PrintEdgeToEdgeChart(test.layout, test.grayBars);
+        EXPECT_EQ(AreClosingMarksWithinReach(test, print), reads);
+        Library library(test.model);
+        EXPECT_EQ(static_cast<bool>(library.Measure(print.chart, test.placement)), reads);
+        if (!reads) {
+            EXPECT_THAT(LastError(), Is(26000));
+        }
+    }
+}
+
+// The spot lies beside the line sensor that found the marks; a short start bar, whose slope is measured
+// least well, lies far from the marks' middle; and the case of a long chart once scanned 2.1 mm off its
+// bars.
+TEST(EdgeToEdge, ScansEachBarAlongItsCentreLine)
+{
+    ExpectRead({.layout = kTallRows,
+                .grayBars = {.count = 1, .toMarkLineMm = 20},
+                .placement = {.skew = 0.048},
+                .model = {}});
+    ExpectRead({.layout = {.columns = 16, .patchWidthMm = 10, .barLengthMm = 85},
+                .grayBars = {.count = 7, .intervalMm = 45, .toMarkLineMm = 20},
+                .placement = {.skew = 0.045},
+                .model = {}});
+    ExpectRead({.layout = {.columns = 1, .patchWidthMm = 13.6, .patchHeightMm = 5},
+                .grayBars = {.count = 47, .intervalMm = 14.9},
+                .placement = {.skew = -0.0227, .shift = {2.2, 0}, .feedScale = 1.0166},
+                .model = {.spectrometerOffsetMm = {10.9, -1.27}}});
+}
+
+// Rows of 5.1 mm with rectangles: nine bars 88.9 or 40 mm apart put the closing marks further below them than
+// such rows let them be found, and the chart is read right or refused, as its skew decides. Three bars keep
+// within the envelope, and read at every skew.
+TEST(EdgeToEdge, ReadsALongChartOfLowRowsRightOrNotAtAll)
+{
+    const ChartLayout layout{.columns = 7,
+                             .patchWidthMm = 10.7,
+                             .patchHeightMm = 5.1,
+                             .markShape = MarkShape::Rectangle,
+                             .paper = BrightenedPaper()};
+    for (const auto& [count, interval] : {std::pair{9, 88.9}, {3, 88.9}, {9, 40.0}}) {
+        for (const double skew : {0.0, -0.02, -0.022, 0.02, -0.024, 0.022, 0.024}) {
+            SCOPED_TRACE(testing::Message() << count << " bars " << interval << " mm apart, skew " << skew);
+            const Case test{.layout = layout,
+                            .grayBars = {.count = count, .intervalMm = interval, .toMarkLineMm = 18.8},
+                            .placement = {.skew = skew, .feedScale = 0.993},
+                            .model = {.firmware = Firmware::V00_06}};
+            const bool within = IsWithinEnvelope(test);
+            EXPECT_EQ(within, count == 3);
+            const EdgeToEdgeChart print = PrintEdgeToEdgeChart(test.layout, test.grayBars);
+            Library library(test.model);
+            if (library.Measure(print.chart, test.placement))
+                EXPECT_LE(ExpectAsPrinted(test, print), 1.0);
+            else
+                EXPECT_TRUE(!within && LastError().code == 26000) << LastError();
+        }
+    }
+}
+
+// The feed's count ends 887 mm below the leading edge. A closing line beyond is refused when the head is to
+// move there, after the last bar.
+TEST(EdgeToEdge, ClosingLineLiesWithinTheFeedsCount)
+{
+    for (const auto& [toMarkLine, reads] : {std::pair{12.5, true}, {13.5, false}}) {
+        const Case test{
+            .layout = kTallRows,
+            .grayBars = {.count = 17, .intervalMm = 50, .toMarkLineMm = toMarkLine, .heightMm = 9},
+            .placement = {},
+            .model = {}};
+        const EdgeToEdgeChart print = PrintEdgeToEdgeChart(test.layout, test.grayBars);
+        const double closingLine = print.chart.firstMark.y + ToClosingLineMm(test.grayBars);
+        SCOPED_TRACE(testing::Message() << "closing line " << closingLine << " mm from the leading edge");
+        if (reads) {
+            EXPECT_TRUE(IsWithinEnvelope(test));
+            ExpectRead(test);
+            continue;
+        }
+        Library library(test.model);
+        ASSERT_TRUE(library.PreScan(print.chart, test.placement));
+        EXPECT_EQ(VORA_TriggerMeasurement(1), VORA_ERROR_INSTRUMENT);
+        EXPECT_THAT(LastError(), Is(14027, "Y position out of range: 888.301 mm \r\n"));
+    }
+}
+}  // namespace
