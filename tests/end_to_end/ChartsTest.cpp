@@ -348,10 +348,7 @@ TEST(DemoSheet, NeedsNoDefinitionAndGivesItsPrintedColours)
 // The README gives these options, so that an application can try chart types 0 and 40 on the demo sheet.
 TEST(DemoSheet, ReadsAsPlainAndTextBarcodeChartsWithTheDefinitionThatTheReadmeGives)
 {
-    const Definition published = {
-        {"ChartSizeX", 157},     {"NumberOfRows", 8},        {"NumberOfColumns", 16}, {"PatchSizeX", 8},
-        {"PatchSizeY", 8},       {"LargeBarSizeX", 110},     {"LargeBarSizeY", 6},    {"DistToLargeBar", 30},
-        {"MarkerDistance", 143}, {"DistToFirstField", 11.5}, {"DistToFirstLineY", 27}};
+    const Definition published = PublishedDemoDefinition();
     for (const ChartKind kind : {ChartKind::Plain, ChartKind::WithBarcode}) {
         Library library;
         PrintedChart demo = DemoChart();

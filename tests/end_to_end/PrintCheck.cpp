@@ -145,4 +145,12 @@ Bands WithKwpa(const Bands& spectrum)
     return corrected;
 }
 
+VirtualInstrument::Definition PublishedDemoDefinition()
+{
+    return {{"ChartSizeX", 157},        {"NumberOfRows", 8},     {"NumberOfColumns", 16},
+            {"PatchSizeX", 8},          {"PatchSizeY", 8},       {"LargeBarSizeX", 110},
+            {"LargeBarSizeY", 6},       {"DistToLargeBar", 30},  {"MarkerDistance", 143},
+            {"DistToFirstField", 11.5}, {"DistToFirstLineY", 27}};
+}
+
 }  // namespace TestSupport

@@ -31,6 +31,9 @@ testing::AssertionResult MatchesPrintWithUv(const VirtualInstrument::PrintedChar
 // The return code of reading the first patch of a row.
 std::int32_t TryToRead(int row, const std::string& condition = "M2");
 
+// The demo sheet's definition as the README gives it, for chart types 0 and 40, without the type.
+VirtualInstrument::Definition PublishedDemoDefinition();
+
 // The spectrum after the KWPA correction.
 VirtualInstrument::Bands WithKwpa(const VirtualInstrument::Bands& spectrum);
 

@@ -1,6 +1,7 @@
 // Failed scans, an instrument that is reset, and sheets that are not what they should be.
 #include "end_to_end/PrintCheck.h"
 #include "support/ScratchFolder.h"
+#include "virtual-instrument/sheets/DemoSheet.h"
 #include "virtual-instrument/sheets/Flaws.h"
 
 #include <algorithm>
@@ -356,15 +357,17 @@ TEST(Definition, ThatIsSpoiltAfterThePreScanIsRefused)
     EXPECT_THAT(LastError(), Is(21003, "incorrect patch width (0 mm)!\n"));
 }
 
-// How far the bar's definition may be off, for a bar of 6 by 110 mm. The thickness is looked for within a
-// fifth of its definition, and also scales the way to row 0. The length is checked against the bar's right
-// end, which is looked for near where the definition puts it.
+// How far the bar's definition may be off, for a bar of 6 by 110 mm: on a test chart lying straight, and on
+// the demo sheet, which lies askew and has rows 8 mm high. The thickness is looked for within a fifth of its
+// definition, and also scales the way to row 0. The length is checked against the bar's right end, which is
+// looked for near where the definition puts it.
 TEST(Definition, OfTheStartBarIsFollowedWithinItsTolerances)
 {
-    const struct {
+    struct Case {
         OptionText option;
         int code;
-    } cases[] = {
+    };
+    const std::vector<Case> onTestChart = {
         {{"LargeBarSizeY", 4.6}, kNoError}, {{"LargeBarSizeY", 7.2}, kNoError},
         {{"LargeBarSizeY", 4.4}, 24000},    {{"LargeBarSizeY", 4.5}, 26000},
         {{"LargeBarSizeY", 7.8}, 24000},    {{"LargeBarSizeY", 9.6}, 24001},
@@ -374,15 +377,36 @@ TEST(Definition, OfTheStartBarIsFollowedWithinItsTolerances)
         {{"LargeBarSizeX", 119}, 28000},    {{"LargeBarSizeX", 120}, 24001},
         {{"LargeBarSizeX", 125}, 24001},
     };
-    const PrintedChart chart =
-        PrintChart({.rows = 2, .columns = 12, .barHeightMm = 6, .barLengthMm = 110, .barToPatchesMm = 30});
-    for (const auto& [option, code] : cases) {
-        Library library;
-        Define(chart.definition);
-        SetOption(option.name, option.value);
-        ASSERT_TRUE(library.Feed(chart.sheet));
-        VORA_TriggerPreScan();
-        EXPECT_THAT(LastError(), Is(code)) << option.name << " " << option.value;
+    const std::vector<Case> onDemoSheet = {
+        {{"LargeBarSizeY", 4.9}, kNoError}, {{"LargeBarSizeY", 7.8}, kNoError},
+        {{"LargeBarSizeY", 4.8}, 24001},    {{"LargeBarSizeY", 7.9}, 24000},
+        {{"LargeBarSizeX", 102}, kNoError}, {{"LargeBarSizeX", 117}, kNoError},
+        {{"LargeBarSizeX", 84}, 28000},     {{"LargeBarSizeX", 83}, 24001},
+        {{"LargeBarSizeX", 120}, 28000},    {{"LargeBarSizeX", 121}, 24001},
+    };
+    PrintedChart demo = DemoChart();
+    demo.definition = PublishedDemoDefinition();
+    const struct {
+        const char* name;
+        PrintedChart chart;
+        Placement placement;
+        const std::vector<Case>& cases;
+    } sheets[] = {
+        {"test chart",
+         PrintChart({.rows = 2, .columns = 12, .barHeightMm = 6, .barLengthMm = 110, .barToPatchesMm = 30}),
+         {},
+         onTestChart},
+        {"demo sheet", demo, DemoSheet().placement, onDemoSheet},
+    };
+    for (const auto& [name, chart, placement, cases] : sheets) {
+        for (const auto& [option, code] : cases) {
+            Library library;
+            Define(chart.definition);
+            SetOption(option.name, option.value);
+            ASSERT_TRUE(library.Feed(chart.sheet, placement));
+            VORA_TriggerPreScan();
+            EXPECT_THAT(LastError(), Is(code)) << name << ": " << option.name << " " << option.value;
+        }
     }
 }
 
