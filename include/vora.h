@@ -190,7 +190,7 @@ VORA_API const char* VORA_GetBarcodeText(void);
 /* The reflectance factors of a patch; 1 is the perfect white.
  *
  * Returns VORA_OK, the start-up codes, or
- *   VORA_ERROR_ARGUMENT   the buffer is null, or "IlluminationCondition" is none of the three
+ *   VORA_ERROR_ARGUMENT   the buffer is null
  *   VORA_ERROR_NOT_FOUND  "IlluminationCondition" has not been set
  *   VORA_ERROR_NO_RESULT  no such patch has been measured under that condition */
 VORA_API int32_t VORA_GetSpectrum(float spectrum[VORA_SPECTRUM_SIZE], uint32_t row, uint32_t index);
