@@ -49,7 +49,6 @@ struct Fault {
         Unplug,
         Replug,
         Action,
-        // From here on they damage a reply.
         LostBytes,
         GarbledBytes,
         SplitReply,
@@ -65,12 +64,35 @@ struct Fault {
     std::string bytes{};
     std::function<void()> action{};
 
-    bool DamagesReply() const { return kind >= Kind::LostBytes; }
+    // A new kind is carried out either on the transfer itself, in Instrument.cpp, or on a reply, in Wire.cpp.
+    // The compiler names each switch that has not yet been told which.
+    bool DamagesReply() const
+    {
+        switch (kind) {
+        case Kind::Silence:
+        case Kind::ErrorLine:
+        case Kind::Timeout:
+        case Kind::ShortWrite:
+        case Kind::Unplug:
+        case Kind::Replug:
+        case Kind::Action:
+            return false;
+        case Kind::LostBytes:
+        case Kind::GarbledBytes:
+        case Kind::SplitReply:
+        case Kind::Reply:
+        case Kind::RawBlock:
+        case Kind::BadHeadSync:
+        case Kind::BadTailSync:
+            return true;
+        }
+        return false;
+    }
 
     // A write never arrives, a read loses all that was on its way, a control transfer times out.
     static Fault Silence() { return {.kind = Kind::Silence}; }
-    // "E99 injected" in place of carrying a command out, or of what was on its way. A control transfer
-    // stalls.
+    // "E99 injected" in place of carrying a command out, or of what was on its way. A control transfer, which
+    // has no reply line, stalls instead.
     static Fault ErrorLine() { return {.kind = Kind::ErrorLine}; }
     // The converter itself does not answer this transfer.
     static Fault Timeout() { return {.kind = Kind::Timeout}; }

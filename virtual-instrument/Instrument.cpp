@@ -17,6 +17,39 @@ constexpr double kLeastPaperDetectionMm = 29.0;
 constexpr int kCalibrationMemory = 2;
 constexpr std::size_t kWeakFlashCell = 400;
 
+// What befalls a transfer itself. Each transfer below handles every one, so that the compiler names any it
+// misses.
+enum class Mishap { None, Silence, ErrorLine, Timeout, ShortWrite, Unplugged };
+
+Mishap MishapOf(std::optional<Fault::Kind> fault)
+{
+    if (!fault)
+        return Mishap::None;
+    switch (*fault) {
+    case Fault::Kind::Silence:
+        return Mishap::Silence;
+    case Fault::Kind::ErrorLine:
+        return Mishap::ErrorLine;
+    case Fault::Kind::Timeout:
+        return Mishap::Timeout;
+    case Fault::Kind::ShortWrite:
+        return Mishap::ShortWrite;
+    case Fault::Kind::Unplug:
+    case Fault::Kind::Replug:
+        return Mishap::Unplugged;
+    case Fault::Kind::Action:     // the plan runs it
+    case Fault::Kind::LostBytes:  // these the plan keeps for the reply
+    case Fault::Kind::GarbledBytes:
+    case Fault::Kind::SplitReply:
+    case Fault::Kind::Reply:
+    case Fault::Kind::RawBlock:
+    case Fault::Kind::BadHeadSync:
+    case Fault::Kind::BadTailSync:
+        break;
+    }
+    return Mishap::None;
+}
+
 }  // namespace
 
 struct Instrument::Parts {
@@ -37,19 +70,18 @@ struct Instrument::Parts {
         converter.Pending().clear();
     }
 
-    // What has befallen the transfer, if anything. Every way of losing the cable comes back as Unplug.
-    std::optional<Fault::Kind> BeginTransfer(std::string_view written = {})
+    // What has befallen the transfer, if anything. Every way of losing the cable comes back as Unplugged.
+    Mishap BeginTransfer(std::string_view written = {})
     {
         if (!pluggedIn)
-            return Fault::Kind::Unplug;
+            return Mishap::Unplugged;
         ++transferCount;
         const std::optional<Fault::Kind> fault = faults.Strike(written);
         if (fault == Fault::Kind::Unplug || fault == Fault::Kind::Replug) {
             Unplug();
             pluggedIn = fault == Fault::Kind::Replug;
-            return Fault::Kind::Unplug;
         }
-        return fault;
+        return MishapOf(fault);
     }
 
     void Send(Chunks reply)
@@ -111,13 +143,18 @@ const Model& Instrument::GetModel() const
 
 TransferResult Instrument::Control(const SetupPacket& setup, std::span<std::uint8_t> data)
 {
-    const std::optional<Fault::Kind> fault = parts->BeginTransfer();
-    if (fault == Fault::Kind::Unplug)
+    switch (parts->BeginTransfer()) {
+    case Mishap::Unplugged:
         return {TransferStatus::Unplugged};
-    if (fault == Fault::Kind::Timeout || fault == Fault::Kind::Silence)
+    case Mishap::Silence:
+    case Mishap::Timeout:
         return {TransferStatus::Timeout};
-    if (fault == Fault::Kind::ErrorLine)
+    case Mishap::ErrorLine:
         return {TransferStatus::Stall};
+    case Mishap::None:
+    case Mishap::ShortWrite:
+        break;
+    }
 
     if (Converter::IsVendorRequest(setup))
         parts->Note("<vendor " + Hex(setup.request, 2) + " " + Hex(setup.value, 4) + " " +
@@ -133,34 +170,47 @@ TransferResult Instrument::Control(const SetupPacket& setup, std::span<std::uint
 TransferResult Instrument::BulkWrite(std::span<const std::uint8_t> data)
 {
     std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
-    const std::optional<Fault::Kind> fault = parts->BeginTransfer(bytes);
-    if (fault == Fault::Kind::Unplug)
+    switch (parts->BeginTransfer(bytes)) {
+    case Mishap::Unplugged:
         return {TransferStatus::Unplugged};
-    if (fault == Fault::Kind::Timeout)
+    case Mishap::Timeout:
         return {TransferStatus::Timeout};
-    if (fault == Fault::Kind::ShortWrite && !bytes.empty())
-        bytes.remove_suffix(1);
-
-    if (fault == Fault::Kind::ErrorLine)
+    case Mishap::Silence:
+        return {TransferStatus::Done, bytes.size()};
+    case Mishap::ErrorLine:
         parts->Send(parts->InjectedError());
-    else if (fault != Fault::Kind::Silence && parts->converter.LineFitsProcessor())
+        return {TransferStatus::Done, bytes.size()};
+    case Mishap::ShortWrite:
+        if (!bytes.empty())
+            bytes.remove_suffix(1);
+        break;
+    case Mishap::None:
+        break;
+    }
+
+    if (parts->converter.LineFitsProcessor())
         parts->Deliver(bytes);
     return {TransferStatus::Done, bytes.size()};
 }
 
 TransferResult Instrument::BulkRead(std::span<std::uint8_t> buffer)
 {
-    const std::optional<Fault::Kind> fault = parts->BeginTransfer();
-    if (fault == Fault::Kind::Unplug)
-        return {TransferStatus::Unplugged};
-    if (fault == Fault::Kind::Timeout)
-        return {TransferStatus::Timeout};
-
     Chunks& pending = parts->converter.Pending();
-    if (fault == Fault::Kind::Silence)
+    switch (parts->BeginTransfer()) {
+    case Mishap::Unplugged:
+        return {TransferStatus::Unplugged};
+    case Mishap::Timeout:
+        return {TransferStatus::Timeout};
+    case Mishap::Silence:
         pending.clear();
-    else if (fault == Fault::Kind::ErrorLine)
+        break;
+    case Mishap::ErrorLine:
         pending = parts->InjectedError();
+        break;
+    case Mishap::None:
+    case Mishap::ShortWrite:
+        break;
+    }
     parts->faults.DamageReply(pending);
     return {TransferStatus::Done, parts->converter.Read(buffer, parts->clock)};
 }

@@ -97,7 +97,13 @@ bool Damage(Chunks& chunks, const Fault& fault)
         return SpoilSync(chunks, fault.at, Record::kHeadSync);
     case Fault::Kind::BadTailSync:
         return SpoilSync(chunks, fault.at, Record::kTailSync);
-    default:
+    case Fault::Kind::Silence:  // these befall the transfer itself
+    case Fault::Kind::ErrorLine:
+    case Fault::Kind::Timeout:
+    case Fault::Kind::ShortWrite:
+    case Fault::Kind::Unplug:
+    case Fault::Kind::Replug:
+    case Fault::Kind::Action:
         return false;
     }
     std::erase_if(chunks, [](const Chunk& chunk) { return chunk.bytes.empty(); });

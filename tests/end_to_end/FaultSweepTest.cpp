@@ -45,16 +45,18 @@ std::size_t TransfersOfASoundRun(const PrintedChart& chart)
     return library->TransferCount();
 }
 
+// In a sample, each kind of fault strikes other transfers: its own eighth of the stride on. A new kind takes
+// an eighth that is free, so that the others go on testing what they tested.
 struct NamedFault {
     const char* name;
     Fault fault;
+    std::size_t eighth;
 };
 
 const NamedFault kFaults[] = {
-    {"silence", Fault::Silence()},
-    {"error line", Fault::ErrorLine()},
-    {"lost bytes", Fault::LostBytes()},
-    {"unplugging", Fault::Unplug()},
+    {"silence", Fault::Silence(), 0},      {"error line", Fault::ErrorLine(), 2},
+    {"lost bytes", Fault::LostBytes(), 4}, {"unplugging", Fault::Unplug(), 6},
+    {"unanswered", Fault::Timeout(), 1},
 };
 
 class FaultSweep : public testing::TestWithParam<std::size_t> {};
@@ -64,15 +66,14 @@ TEST_P(FaultSweep, EndsInAnErrorOrInRightValuesAndTheNextChartIsRight)
     const PrintedChart chart = PrintChart({.rows = 3, .columns = 6, .paper = BrightenedPaper()});
     const std::size_t transfers = TransfersOfASoundRun(chart);
 
-    for (std::size_t kind = 0; kind < std::size(kFaults); ++kind) {
+    for (const auto& [name, fault, eighth] : kFaults) {
         int right = 0;
         int errors = 0;
-        // In a sample, each kind of fault strikes other transfers.
-        const std::size_t first = 1 + GetParam() * Stride() + kind * Stride() / std::size(kFaults);
+        const std::size_t first = 1 + GetParam() * Stride() + eighth * Stride() / 8;
         for (std::size_t transfer = first; transfer <= transfers; transfer += kSlices * Stride()) {
-            SCOPED_TRACE(testing::Message() << kFaults[kind].name << " at transfer " << transfer);
+            SCOPED_TRACE(testing::Message() << name << " at transfer " << transfer);
             const Library library(kModel);
-            library->Inject(kFaults[kind].fault, Moment::Transfer(transfer));
+            library->Inject(fault, Moment::Transfer(transfer));
 
             if (MeasureAsAnApplication(*library, chart) == VORA_OK) {
                 EXPECT_TRUE(MatchesPrintWithUv(chart));
@@ -86,8 +87,8 @@ TEST_P(FaultSweep, EndsInAnErrorOrInRightValuesAndTheNextChartIsRight)
             ASSERT_TRUE(Succeeds(MeasureAsAnApplication(*library, chart)));
             EXPECT_TRUE(MatchesPrintWithUv(chart));
         }
-        std::cout << "sweep of " << transfers << " transfers, " << kFaults[kind].name << ": " << right
-                  << " right, " << errors << " errors\n";
+        std::cout << "sweep of " << transfers << " transfers, " << name << ": " << right << " right, "
+                  << errors << " errors\n";
     }
 }
 

@@ -80,8 +80,10 @@ void ForEachPatch(const PrintedChart& chart, const std::string& condition, const
                   const std::function<void(const Bands& measured, const Bands& printed)>& compare)
 {
     for (int row = 0; row < chart.layout.rows; ++row) {
-        for (int column = 0; column < chart.layout.columns; ++column)
-            compare(ReadSpectrum(row, column, condition), truth(chart.PatchInk(row, column)));
+        for (int column = 0; column < chart.layout.columns; ++column) {
+            if (chart.HasOneInk(row, column))
+                compare(ReadSpectrum(row, column, condition), truth(chart.PatchInk(row, column)));
+        }
     }
     EXPECT_EQ(TryToRead(chart.layout.rows, condition), VORA_ERROR_NO_RESULT) << "a row too many";
 }
@@ -102,11 +104,14 @@ testing::AssertionResult MatchesPrintUnderUv(const PrintedChart& chart, const st
 Deviation DeviationFromPrint(const PrintedChart& chart, const std::string& condition, const Truth& truth)
 {
     Deviation deviation;
+    int patches = 0;
     ForEachPatch(chart, condition, truth, [&](const Bands& measured, const Bands& printed) {
         const double difference = DeltaE(measured, printed);
-        deviation.meanDeltaE += difference / (chart.layout.rows * chart.layout.columns);
+        deviation.meanDeltaE += difference;
         deviation.worstDeltaE = std::max(deviation.worstDeltaE, difference);
+        ++patches;
     });
+    deviation.meanDeltaE /= std::max(patches, 1);
     return deviation;
 }
 

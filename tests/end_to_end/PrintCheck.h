@@ -17,7 +17,7 @@ struct Deviation {
     double worstDeltaE = 0;
 };
 
-// Over all patches. A patch that cannot be read, or a row too many, fails the test.
+// Over all patches that have one ink. A patch that cannot be read, or a row too many, fails the test.
 Deviation DeviationFromPrint(const VirtualInstrument::PrintedChart& chart, const std::string& condition,
                              const Truth& truth);
 

@@ -323,6 +323,19 @@ TEST_P(WrongSheets, GiveAnErrorAndNoNumber)
 
 INSTANTIATE_TEST_SUITE_P(, WrongSheets, testing::ValuesIn(kWrongSheets), testing::PrintToStringParamName());
 
+// A spoilt sheet that must still be read. The flaw has kept the truth true: the stain's ink for the patch
+// that it covers, and none for those that it covers in part.
+TEST(SpoiltSheet, PatchUnderAStainHasTheStainsColour)
+{
+    Library library;
+    PrintedChart chart = PrintChart({.rows = 3, .columns = 8});
+    Smudge(chart, chart.Patch(1, 3), 9.0);  // the patch's corners are 4.24 mm from its centre
+    ASSERT_TRUE(library.Measure(chart));
+    EXPECT_EQ(chart.PatchInk(1, 3).reflectance(550), NeutralInk(0.2).reflectance(550));
+    EXPECT_FALSE(chart.HasOneInk(1, 4));
+    EXPECT_TRUE(MatchesPrint(chart));
+}
+
 // The text has no return code, so a sheet whose barcode cannot be read must not pass for the one before it. A
 // chart without a barcode leaves the text alone.
 TEST(BarcodeText, IsEmptyWhenTheSheetsBarcodeCannotBeRead)

@@ -155,9 +155,14 @@ Point PrintedChart::Patch(int row, int column) const
     return {mark.x + layout.MarkToFirstPatchMm() + column * layout.patchWidthMm, mark.y};
 }
 
+bool PrintedChart::HasOneInk(int row, int column) const
+{
+    return patchInks.at(row * layout.columns + column) != kNoOneInk;
+}
+
 const Ink& PrintedChart::PatchInk(int row, int column) const
 {
-    return sheet.Inks()[patchInks.at(row * layout.columns + column)];
+    return sheet.Inks().at(patchInks.at(row * layout.columns + column));
 }
 
 PrintedChart PrintChart(const ChartLayout& layout, double extraLengthMm)

@@ -56,6 +56,8 @@ enum class Side { Left, Right };
 
 // A sheet together with the truth about it. All places are centres, in the sheet's coordinates.
 struct PrintedChart {
+    static constexpr Sheet::InkId kNoOneInk = -2;  // a flaw has left the patch with more than one
+
     ChartLayout layout;
     Sheet sheet;
     Definition definition;
@@ -65,7 +67,8 @@ struct PrintedChart {
 
     Point Mark(int row, Side side) const;
     Point Patch(int row, int column) const;
-    const Ink& PatchInk(int row, int column) const;
+    bool HasOneInk(int row, int column) const;
+    const Ink& PatchInk(int row, int column) const;  // std::out_of_range for a patch without one ink
     Bands PatchSpectrum(int row, int column) const { return TrueSpectrum(PatchInk(row, column)); }
 };
 

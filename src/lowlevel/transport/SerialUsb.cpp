@@ -133,6 +133,8 @@ void SerialUsb::ResetDevice()
 void SerialUsb::Write(std::string_view command)
 {
     CheckConnected();
+    if (readUnfinished)
+        DiscardUntilQuiet();
     const std::string frame = std::string("\x1B").append(command).append("\r\n");
     const std::size_t written =
         usb->WriteSync(UsbPipe::Write, {reinterpret_cast<const std::uint8_t*>(frame.data()), frame.size()});
@@ -156,6 +158,7 @@ std::string SerialUsb::ReadLine(std::string_view expectedPrefix, milliseconds bu
 {
     CheckConnected();
     std::string line;
+    readUnfinished = true;
     for (int blocks = 1;; ++blocks) {
         if (unread.empty())
             budget -= ReadRaw(budget);
@@ -164,6 +167,7 @@ std::string SerialUsb::ReadLine(std::string_view expectedPrefix, milliseconds bu
         if (blocks == kMaxBlocksPerLine)
             Fail("String was not terminated by CR LF (too many retries)");
     }
+    readUnfinished = false;
 
     if (line.starts_with('E'))
         Fail("Exx error: \n" + line + "\n");
@@ -177,32 +181,39 @@ std::string SerialUsb::ReadLine(std::string_view expectedPrefix, milliseconds bu
 void SerialUsb::ReadBinary(std::span<std::uint8_t> destination, milliseconds budget)
 {
     CheckConnected();
+    readUnfinished = true;
     for (;;) {
         const std::size_t size = std::min(destination.size(), unread.size());
         std::copy_n(unread.begin(), size, destination.begin());
         unread = unread.subspan(size);
         destination = destination.subspan(size);
         if (destination.empty())
-            return;
+            break;
         if (budget < milliseconds::zero())
             Fail("Unable to get binary data");
         budget -= ReadRaw(budget);
     }
+    readUnfinished = false;
 }
 
 void SerialUsb::Flush()
 {
+    readUnfinished = true;
     for (int pass = 0; pass < kFlushPasses; ++pass)
         DiscardBlock();
+    readUnfinished = false;
 }
 
 void SerialUsb::DiscardUntilQuiet()
 {
     CheckConnected();
+    readUnfinished = true;
     for (int block = 0; block < kMaxBlocksToDiscard; ++block) {
         Poll(kQuietBudget);
-        if (unread.empty())
+        if (unread.empty()) {
+            readUnfinished = false;
             return;
+        }
     }
     Fail("The instrument does not stop sending");
 }

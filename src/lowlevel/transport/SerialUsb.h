@@ -31,7 +31,9 @@ public:
     void SetupLine();
     void ResetDevice();  // restarts the instrument's processor, unless another connection is using it
 
-    void Write(std::string_view command);  // framed by ESC and CR LF
+    // Framed by ESC and CR LF. After a read that failed, only once the converter has fallen quiet: the reply
+    // that the read waited for may still be on its way, and this command would take it for its own.
+    void Write(std::string_view command);
     void WriteBinary(std::span<const std::uint8_t> data);
     std::size_t WriteRaw(std::span<const std::uint8_t> data);  // without the connection check
 
@@ -56,6 +58,7 @@ private:
     bool connected = false;
     std::vector<std::uint8_t> buffer;
     std::span<const std::uint8_t> unread;  // the data in the buffer that nobody has taken yet
+    bool readUnfinished = false;           // from the start of a read until it has taken all it waited for
 };
 
 }  // namespace Orvandel::DeviceDriver::TOLM::LowLevel

@@ -188,6 +188,25 @@ TEST(Commands, DamagedReplyIsNeverTakenForAValue)
     }
 }
 
+TEST(Commands, ReplyLeftBehindByATimedOutReadIsNotTakenForTheNextOne)
+{
+    const struct {
+        Call call;
+        std::string failure;
+    } kCases[] = {
+        {CALL(GetXYPos()), "GetXYPos failed \r\n"},
+        {CALL(SetMotPwr(MotorPower::On)), "SetMotPwr failed \r\n"},
+        {CALL(Scan(8, 23, 0, records)), "Scan failed \r\ntp: 0 unused: 5 used: 8 \r\n"},
+    };
+    for (const auto& row : kCases) {
+        ConnectedScanner c;
+        c.bench->Inject(Fault::Timeout(), Moment::Transfer(2));  // the first read after the command
+        EXPECT_THAT(FailureOf([&] { row.call(c.scanner); }).text,
+                    AllOf(StartsWith(row.failure), HasSubstr("\"ReadSync\"")));
+        EXPECT_NO_THROW(c.scanner.GetChipId()) << row.failure;
+    }
+}
+
 TEST(Commands, ValuesAreReadFromTheirColumns)
 {
     ConnectedScanner c;

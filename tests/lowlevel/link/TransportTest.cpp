@@ -196,6 +196,21 @@ TEST(SerialLine, BadLineFailsAfterTheRightNumberOfPolls)
     }
 }
 
+TEST(SerialLine, CommandAfterAFailedReadWaitsUntilTheLateReplyIsGone)
+{
+    Line late({"", "", "", "", "", "", "ZL late\n"});
+    EXPECT_FAILS(late.link.ReadLine("ZL", 100ms), 0, "Timeout during read from device");
+    late.link.Write("L r 00");
+    late.usb->blocks.push_back(ScriptedUsb::kStatus + "ZL\n");
+    EXPECT_EQ(late.link.ReadLine("ZL", 1000ms), "ZL");
+
+    // An error line is a whole reply, so nothing more is on its way.
+    Line answered({"E05\n"});
+    EXPECT_FAILS(answered.link.ReadLine("ZL", 1000ms), 0, "Exx error: \nE05\n");
+    answered.link.Write("L r 00");
+    EXPECT_EQ(answered.usb->polls, 1);
+}
+
 TEST(SerialLine, WhatArrivesEarlyWaitsForTheNextRead)
 {
     Line line({"AS\r\n\r\n\0\1Z\r\n"s});

@@ -11,6 +11,7 @@
 using namespace Orvandel::Platform;
 using namespace TestSupport;
 using namespace testing;
+using Orvandel::DeviceDriver::TOLM::LowLevel::StatusLed;
 using VirtualInstrument::Fault;
 using VirtualInstrument::TransferStatus;
 
@@ -162,6 +163,7 @@ TEST_F(WinUsbBackend, TransfersHaveTheirTimeOutsAndFailuresTheirReasons)
 
     instrument.Inject(Fault::Timeout(), VirtualInstrument::Moment::Transfer(2));
     EXPECT_FAILS(scanner.GetId(), 14001, AllOf(HasSubstr("\"ReadSync\""), HasSubstr("timed out")));
+    EXPECT_NO_THROW(scanner.SetStatusLed(StatusLed::Green));  // not answered by the reply left behind
     instrument.Unplug();
     EXPECT_FAILS(scanner.GetId(), 14001, AllOf(HasSubstr("\"WriteSync\""), HasSubstr("disconnected")));
 
