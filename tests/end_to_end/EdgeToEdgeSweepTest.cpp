@@ -2,16 +2,14 @@
 // gray bars, mark shapes, papers, instruments, spectrometer offsets, skew, feed scale and shift. A chart may
 // be refused, rarely; a chart that is read must give every patch as it was printed, and every sample of a
 // gray bar as the bar is printed where the library says that the sample was taken.
-#include "end_to_end/Dice.h"
 #include "end_to_end/Envelope.h"
-#include "end_to_end/PrintCheck.h"
+#include "end_to_end/Sweep.h"
 #include "virtual-instrument/sheets/EdgeToEdgeChart.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iostream>
-#include <map>
 #include <utility>
 
 namespace {
@@ -200,12 +198,6 @@ bool AreClosingMarksWithinReach(const Case& test, const EdgeToEdgeChart& print)
            std::max(closing(Side::Left).y, closing(Side::Right).y) <= kLongestSheetMm;
 }
 
-double Patch(Dice& dice)
-{
-    const int steps = static_cast<int>(std::lround((kLargestPatchMm - kSmallestPatchMm) / kPatchStepMm));
-    return kSmallestPatchMm + kPatchStepMm * dice.Below(steps + 1);
-}
-
 // Draws again whenever not even two columns fit, or the bars or the closing marks lie beyond what the
 // documents state.
 Case Draw(Dice& dice, int index)
@@ -218,13 +210,8 @@ Case Draw(Dice& dice, int index)
         Placement& placement = chart.placement;
         Model& model = chart.model;
 
-        const bool wide = dice.Below(2) == 1;
-        model.firmware = dice.Of(kFirmwares);
-        model.options = static_cast<std::uint16_t>(
-            dice.Of(kOptionWords) | (dice.Below(2) ? Option::kKwpaOff : 0) | (wide ? Option::kWide : 0));
-        model.noise = dice.Between(0, kLargestNoise);
-        model.seed = static_cast<std::uint64_t>(index) + 1;
-        model.keepsTranscript = false;
+        model = DrawModel(dice, index);
+        const bool wide = model.Has(Option::kWide);
         model.spectrometerOffsetMm = {
             dice.Between(kSpectrometerOffsetXMm.first, kSpectrometerOffsetXMm.second),
             dice.Between(-kLargestSpectrometerOffsetYMm, kLargestSpectrometerOffsetYMm)};
@@ -233,8 +220,8 @@ Case Draw(Dice& dice, int index)
         chart.paper = paper.name;
         layout.paper = paper.ink();
         layout.markShape = dice.Below(2) ? MarkShape::Rectangle : MarkShape::Rhombus;
-        layout.patchWidthMm = Patch(dice);
-        layout.patchHeightMm = Patch(dice);
+        layout.patchWidthMm = DrawPatchMm(dice);
+        layout.patchHeightMm = DrawPatchMm(dice);
         layout.seed = static_cast<std::uint32_t>(index) + 1;
 
         placement.feedScale = dice.Between(1 - kFeedScaleSpread, 1 + kFeedScaleSpread);
@@ -254,9 +241,7 @@ Case Draw(Dice& dice, int index)
         if (!AreClosingMarksFound(layout, bars) || !AreBarsClear(layout, bars))
             continue;
 
-        const int fewest =
-            std::max(2, static_cast<int>(std::ceil((kShortestMarkDistanceMm - 2 * kMarkToPatchesMm) /
-                                                   layout.patchWidthMm)));
+        const int fewest = FewestColumns(layout.patchWidthMm);
         int most = fewest - 1;
         for (layout.columns = fewest;; ++layout.columns) {
             if (layout.MarkDistanceMm() > (wide ? kWideMarkDistanceMm : kNarrowMarkDistanceMm))
@@ -278,15 +263,7 @@ Case Draw(Dice& dice, int index)
 // Everything from the definition on, as an application does it; stops at the first error.
 std::int32_t Measure(Instrument& instrument, const Case& test, const PrintedChart& chart)
 {
-    std::int32_t code = VORA_OK;
-    for (const OptionText& option : chart.definition)
-        code = code != VORA_OK ? code : VORA_SetOption(option.name.c_str(), option.value.c_str());
-    if (code == VORA_OK)
-        code = VORA_IsChartInserted();
-    if (code == VORA_NO_CHART) {
-        instrument.Feed(chart.sheet, test.placement);
-        code = VORA_IsChartInserted();
-    }
+    std::int32_t code = DefineAndFeed(instrument, chart.definition, chart.sheet, test.placement);
     if (code == VORA_OK)
         code = VORA_TriggerPreScan();
     return code != VORA_OK ? code : VORA_TriggerMeasurement(1);
@@ -297,10 +274,7 @@ std::int32_t Measure(Instrument& instrument, const Case& test, const PrintedChar
 // documents allow.
 double ExpectAsPrinted(const Case& test, const EdgeToEdgeChart& print)
 {
-    const bool kwpa = !test.model.Has(Option::kKwpaOff);
-    const auto truth = [kwpa](const Ink& ink) {
-        return kwpa ? WithKwpa(TrueSpectrum(ink)) : TrueSpectrum(ink);
-    };
+    const Truth truth = TruthFor(test.model);
     for (const int row : {0, 1}) {
         float position[VORA_POSITION_SIZE];
         EXPECT_EQ(VORA_GetNumberOfSamples(row), 0);
@@ -336,52 +310,34 @@ double ExpectAsPrinted(const Case& test, const EdgeToEdgeChart& print)
     return worst;
 }
 
-struct Tally {
-    int charts = 0;
-    int read = 0;
-    std::map<std::pair<std::int32_t, int>, int> refusals;  // by return code and the library's error code
+// The counts, and how far the bars' scans of the charts that read drifted.
+struct EdgeToEdgeTally : Tally {
     double worstDrift = 0;
 };
 
-std::ostream& operator<<(std::ostream& stream, const Tally& tally)
+std::ostream& operator<<(std::ostream& stream, const EdgeToEdgeTally& tally)
 {
-    stream << "edge-to-edge sweep: " << tally.charts << " charts, " << tally.read << " read, refused:";
-    for (const auto& [codes, count] : tally.refusals)
-        stream << " " << count << " returning " << codes.first << " with " << codes.second;
-    if (tally.refusals.empty())
-        stream << " none";
-    return stream << "; the bars' scans drifted up to " << tally.worstDrift << " of what is allowed";
+    return stream << "edge-to-edge sweep: " << Counts(tally, "charts") << "; the bars' scans drifted up to "
+                  << tally.worstDrift << " of what is allowed";
 }
 
 class EdgeToEdgeSweep : public testing::TestWithParam<int> {};
 
 TEST_P(EdgeToEdgeSweep, ReadsNearlyEveryChartAndNeverAWrongOne)
 {
-    Dice dice(kSeed);
-    const int first = GetParam() * kChartsPerBlock;
-    Tally tally;
-    for (int index = 0; index < first + kChartsPerBlock; ++index) {
-        const Case test = Draw(dice, index);
-        if (index < first)
-            continue;
+    EdgeToEdgeTally tally;
+    for (const Case& test : DrawBlock(kSeed, GetParam(), kChartsPerBlock, Draw)) {
         SCOPED_TRACE(testing::Message() << test);
         const EdgeToEdgeChart print = PrintEdgeToEdgeChart(test.layout, test.grayBars);
         const Library library(test.model);
-        ++tally.charts;
-        const std::int32_t code = Measure(*library, test, print.chart);
-        if (code != VORA_OK) {
-            const Failure error = LastError();
-            ++tally.refusals[{code, error.code}];
-            std::cout << "refused " << test << "\n    returned " << code << ", last error " << error << "\n";
+        if (!tally.Reads(test, Measure(*library, test, print.chart)))
             continue;
-        }
-        ++tally.read;
         const double drift = ExpectAsPrinted(test, print);
         EXPECT_LE(drift, 1.0) << "of the drift that the documents allow";
         tally.worstDrift = std::max(tally.worstDrift, drift);
     }
     std::cout << tally << "\n";
-    EXPECT_GE(tally.read, kShareThatMustRead * tally.charts);
+    EXPECT_GE(tally.read, kShareThatMustRead * tally.measured);
 }
 
 INSTANTIATE_TEST_SUITE_P(, EdgeToEdgeSweep, testing::Range(0, kBlocks));

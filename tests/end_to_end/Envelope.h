@@ -1,15 +1,13 @@
 // What docs/charts.md and the README promise to read, for the sweeps that draw their charts from it.
 #pragma once
 
-#include "virtual-instrument/Model.h"
+#include "end_to_end/Dice.h"
 #include "virtual-instrument/sheets/Inks.h"
 
-#include <cstdint>
+#include <algorithm>
+#include <cmath>
 
 namespace TestSupport {
-
-// Of each block of a sweep: so that the whole sweep reads at least 99 % of its charts.
-constexpr double kShareThatMustRead = 0.99;
 
 constexpr double kSmallestPatchMm = 4.9;
 constexpr double kLargestPatchMm = 24.0;
@@ -25,18 +23,20 @@ constexpr double kNarrowPatchMm = 6.001;
 // The library measures the skew to a few ten-thousandths; a chart this close to its limit counts either way,
 // and the sweeps keep off it.
 constexpr double kSkewUncertainty = 0.0005;
-constexpr double kFeedScaleSpread = 0.02;
-constexpr double kLargestNoise = 2.0;  // twice a sound instrument's
 
-// Each with its KWPA correction on or off.
-constexpr std::uint16_t kOptionWords[] = {
-    VirtualInstrument::Option::kFullUv,
-    VirtualInstrument::Option::kUvLamp | VirtualInstrument::Option::kUvWavelength,
-    VirtualInstrument::Option::kUvLamp | VirtualInstrument::Option::kD50, VirtualInstrument::Option::kUvLamp,
-    0};
-constexpr VirtualInstrument::Firmware kFirmwares[] = {
-    VirtualInstrument::Firmware::V00_03, VirtualInstrument::Firmware::V00_06,
-    VirtualInstrument::Firmware::V01_02, VirtualInstrument::Firmware::V03_01};
+// A patch's side, in the documents' steps from the smallest to the largest.
+inline double DrawPatchMm(Dice& dice)
+{
+    const int steps = static_cast<int>(std::lround((kLargestPatchMm - kSmallestPatchMm) / kPatchStepMm));
+    return kSmallestPatchMm + kPatchStepMm * dice.Below(steps + 1);
+}
+
+// As few columns of patches this wide as keep the marks apart, and at least two.
+inline int FewestColumns(double patchWidthMm)
+{
+    return std::max(
+        2, static_cast<int>(std::ceil((kShortestMarkDistanceMm - 2 * kMarkToPatchesMm) / patchWidthMm)));
+}
 
 struct Paper {
     const char* name;

@@ -1,15 +1,13 @@
 // Charts drawn at random from everything that docs/charts.md and the README promise to read: chart types,
 // sizes, mark shapes, papers, instruments, skew, feed scale and shift. A chart may be refused, rarely; a
 // chart that is read must give every patch as it was printed.
-#include "end_to_end/Dice.h"
 #include "end_to_end/Envelope.h"
-#include "end_to_end/PrintCheck.h"
+#include "end_to_end/Sweep.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iostream>
-#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -185,13 +183,8 @@ Case Draw(Dice& dice, int index)
 
         const ChartKind kinds[] = {ChartKind::Plain, ChartKind::WithBarcode, ChartKind::SelfDescribing};
         layout.kind = dice.Of(kinds);
-        const bool wide = dice.Below(2) == 1;
-        model.firmware = dice.Of(kFirmwares);
-        model.options = static_cast<std::uint16_t>(
-            dice.Of(kOptionWords) | (dice.Below(2) ? Option::kKwpaOff : 0) | (wide ? Option::kWide : 0));
-        model.noise = dice.Between(0, kLargestNoise);
-        model.seed = static_cast<std::uint64_t>(index) + 1;
-        model.keepsTranscript = false;
+        model = DrawModel(dice, index);
+        const bool wide = model.Has(Option::kWide);
         chart.uvCycle = model.Has(Option::kUvLamp) && dice.Below(2) == 1;
 
         const Paper& paper = dice.Of(kPapers);
@@ -200,14 +193,10 @@ Case Draw(Dice& dice, int index)
         layout.markShape = dice.Below(2) ? MarkShape::Rectangle : MarkShape::Rhombus;
         const bool coded = layout.kind == ChartKind::SelfDescribing;
         const auto patch = [&] {
-            if (coded) {
-                const int steps =
-                    static_cast<int>((kLargestPatchMm - kSmallestCodedPatchMm) / kCodedPatchStepMm);
-                return kSmallestCodedPatchMm + kCodedPatchStepMm * dice.Below(steps + 1);
-            }
-            const int steps =
-                static_cast<int>(std::lround((kLargestPatchMm - kSmallestPatchMm) / kPatchStepMm));
-            return kSmallestPatchMm + kPatchStepMm * dice.Below(steps + 1);
+            if (!coded)
+                return DrawPatchMm(dice);
+            const int steps = static_cast<int>((kLargestPatchMm - kSmallestCodedPatchMm) / kCodedPatchStepMm);
+            return kSmallestCodedPatchMm + kCodedPatchStepMm * dice.Below(steps + 1);
         };
         layout.patchWidthMm = patch();
         layout.patchHeightMm = patch();
@@ -230,9 +219,7 @@ Case Draw(Dice& dice, int index)
 
         // As many columns as fit, and as few as keep the marks apart.
         const double reach = wide ? kWideReachMm : kNarrowReachMm;
-        const int fewest =
-            std::max(2, static_cast<int>(std::ceil((kShortestMarkDistanceMm - 2 * kMarkToPatchesMm) /
-                                                   layout.patchWidthMm)));
+        const int fewest = FewestColumns(layout.patchWidthMm);
         int most = fewest - 1;
         for (layout.columns = fewest;; ++layout.columns) {
             const bool definable =
@@ -256,95 +243,49 @@ Case Draw(Dice& dice, int index)
 std::int32_t Measure(Instrument& instrument, const Case& test, const PrintedChart& chart)
 {
     std::int32_t code = VORA_SetOption("MeasurementFlow", test.uvCycle ? "1" : "0");
-    for (const OptionText& option : chart.definition)
-        code = code != VORA_OK ? code : VORA_SetOption(option.name.c_str(), option.value.c_str());
     if (code == VORA_OK)
-        code = VORA_IsChartInserted();
-    if (code == VORA_NO_CHART) {
-        instrument.Feed(chart.sheet, test.placement);
-        code = VORA_IsChartInserted();
-    }
+        code = DefineAndFeed(instrument, chart.definition, chart.sheet, test.placement);
     if (code == VORA_OK)
         code = VORA_TriggerPreScan();
     return code != VORA_OK ? code : VORA_TriggerMeasurement(1);
 }
 
-struct Tally {
-    int charts = 0;
-    int read = 0;
-    std::map<std::pair<std::int32_t, int>, int> refusals;  // by return code and the library's error code
+// The counts, and how far the charts that read were off their print.
+struct EnvelopeTally : Tally {
     double sumOfMeans = 0;
     double worstDeltaE = 0;
 
-    void Add(const Tally& other)
+    void Add(const EnvelopeTally& other)
     {
-        charts += other.charts;
-        read += other.read;
-        for (const auto& [code, count] : other.refusals)
-            refusals[code] += count;
+        Tally::Add(other);
         sumOfMeans += other.sumOfMeans;
         worstDeltaE = std::max(worstDeltaE, other.worstDeltaE);
     }
 };
 
-std::ostream& operator<<(std::ostream& stream, const Tally& tally)
+std::ostream& operator<<(std::ostream& stream, const EnvelopeTally& tally)
 {
-    stream << "envelope sweep: " << tally.charts << " charts, " << tally.read << " read, refused:";
-    for (const auto& [codes, count] : tally.refusals)
-        stream << " " << count << " returning " << codes.first << " with " << codes.second;
-    if (tally.refusals.empty())
-        stream << " none";
-    return stream << "; M2 dE2000 mean " << (tally.read ? tally.sumOfMeans / tally.read : 0.0) << ", worst "
-                  << tally.worstDeltaE;
+    return stream << "envelope sweep: " << Counts(tally, "charts") << "; M2 dE2000 mean "
+                  << (tally.read ? tally.sumOfMeans / tally.read : 0.0) << ", worst " << tally.worstDeltaE;
 }
 
-// Over all blocks that this process ran.
-Tally& Total()
-{
-    static Tally total;
-    return total;
-}
-
-class SweepSummary : public testing::Environment {
-public:
-    void TearDown() override
-    {
-        if (Total().charts > 0)
-            std::cout << Total() << "\n";
-    }
-};
-
-const testing::Environment* const kSummary = testing::AddGlobalTestEnvironment(new SweepSummary);
+const testing::Environment* const kSummary =
+    testing::AddGlobalTestEnvironment(new SweepSummary<EnvelopeTally>);
 
 class EnvelopeSweep : public testing::TestWithParam<int> {};
 
 TEST_P(EnvelopeSweep, ReadsNearlyEveryChartAndNeverAWrongOne)
 {
-    Dice dice(kSeed);
-    const int first = GetParam() * kChartsPerBlock;
-    Tally tally;
-    for (int index = 0; index < first + kChartsPerBlock; ++index) {
-        const Case test = Draw(dice, index);
-        if (index < first)
-            continue;
+    EnvelopeTally tally;
+    for (const Case& test : DrawBlock(kSeed, GetParam(), kChartsPerBlock, Draw)) {
         SCOPED_TRACE(testing::Message() << test);
         const PrintedChart chart = PrintChart(test.layout);
         const Library library(test.model);
-        ++tally.charts;
-        const std::int32_t code = Measure(*library, test, chart);
-        if (code != VORA_OK) {
-            const Failure error = LastError();
-            ++tally.refusals[{code, error.code}];
-            std::cout << "refused " << test << "\n    returned " << code << ", last error " << error << "\n";
+        if (!tally.Reads(test, Measure(*library, test, chart)))
             continue;
-        }
-        ++tally.read;
-        const bool kwpa = !test.model.Has(Option::kKwpaOff);
-        const Truth truth = [kwpa](const Ink& ink) {
-            return kwpa ? WithKwpa(TrueSpectrum(ink)) : TrueSpectrum(ink);
-        };
+        const Truth truth = TruthFor(test.model);
         EXPECT_TRUE(MatchesPrint(chart, truth));
-        if (test.uvCycle && !kwpa) {
+        if (test.uvCycle && test.model.Has(Option::kKwpaOff)) {
             EXPECT_TRUE(MatchesPrintWithUv(chart, test.model));
         }
         EXPECT_EQ(VORA_GetBarcodeText(), test.layout.barcodeText);
@@ -353,8 +294,8 @@ TEST_P(EnvelopeSweep, ReadsNearlyEveryChartAndNeverAWrongOne)
         tally.worstDeltaE = std::max(tally.worstDeltaE, deviation.worstDeltaE);
     }
     std::cout << tally << "\n";
-    Total().Add(tally);
-    EXPECT_GE(tally.read, kShareThatMustRead * tally.charts);
+    SweepSummary<EnvelopeTally>::Add(tally);
+    EXPECT_GE(tally.read, kShareThatMustRead * tally.measured);
 }
 
 INSTANTIATE_TEST_SUITE_P(, EnvelopeSweep, testing::Range(0, kBlocks));

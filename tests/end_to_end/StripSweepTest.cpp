@@ -1,8 +1,7 @@
 // Control strips drawn at random from everything that docs/charts.md promises to read: every type, either end
 // first, bases, instruments, spectrometer offsets, noise, skew, feed scale and shift. A strip may be refused,
 // rarely; a strip that is read must give every field as it was printed, in its row.
-#include "end_to_end/Dice.h"
-#include "end_to_end/PrintCheck.h"
+#include "end_to_end/Sweep.h"
 #include "virtual-instrument/sheets/ControlStrips.h"
 #include "virtual-instrument/sheets/Inks.h"
 
@@ -10,8 +9,6 @@
 #include <cmath>
 #include <cstdint>
 #include <iostream>
-#include <map>
-#include <utility>
 
 namespace {
 
@@ -21,15 +18,11 @@ using namespace VirtualInstrument;
 constexpr std::uint32_t kSeed = 29;
 constexpr int kBlocks = 4;  // one process each
 constexpr int kStripsPerBlock = 200;
-// Of each block: so that the whole sweep reads at least 99 % of its strips.
-constexpr double kShareThatMustRead = 0.99;
 constexpr int kFields = 5;
 
 // What the documents promise.
 constexpr double kSkewLimit = 0.05;
-constexpr double kFeedScaleSpread = 0.02;
 constexpr double kLargestShiftMm = 3.0;
-constexpr double kLargestNoise = 2.0;  // twice a sound instrument's
 // The line that the instrument scans keeps this far inside the side edges of every field, from its one end to
 // its other, as docs/charts.md states: the spot's radius, and a little for where the head stops.
 constexpr double kSpotClearanceMm = 1.8;
@@ -41,11 +34,6 @@ constexpr double kLargestOffsetYMm = 1.5;
 // Even a noisy instrument averages a field to this, in every band; a field read partly beside it is off by
 // several times as much.
 constexpr double kLargestBandError = 0.01;
-
-// Each with its KWPA correction on or off.
-constexpr std::uint16_t kOptionWords[] = {Option::kFullUv, Option::kUvLamp | Option::kUvWavelength,
-                                          Option::kUvLamp | Option::kD50, Option::kUvLamp, 0};
-constexpr Firmware kFirmwares[] = {Firmware::V00_03, Firmware::V00_06, Firmware::V01_02, Firmware::V03_01};
 
 struct Base {
     const char* name;
@@ -122,9 +110,11 @@ Case Draw(Dice& dice, int index)
         strip.type = kControlStripTypes[dice.Below(kControlStripTypes.size())];
         strip.base = &dice.Of(kBases);
         model.firmware = dice.Of(kFirmwares);
-        model.options =
-            static_cast<std::uint16_t>(dice.Of(kOptionWords) | (dice.Below(2) ? Option::kKwpaOff : 0) |
-                                       (dice.Below(2) ? Option::kWide : 0));
+        model.options = dice.Of(kOptionWords);
+        if (dice.Below(2))
+            model.options |= Option::kKwpaOff;
+        if (dice.Below(2))
+            model.options |= Option::kWide;
         model.spectrometerOffsetMm = {dice.Between(kLeastOffsetXMm, kLargestOffsetXMm),
                                       dice.Between(-kLargestOffsetYMm, kLargestOffsetYMm)};
         model.noise = dice.Between(0, kLargestNoise);
@@ -146,15 +136,7 @@ Case Draw(Dice& dice, int index)
 // As an application does it; stops at the first error.
 std::int32_t Measure(Instrument& instrument, const Case& test, const ControlStrip& strip)
 {
-    std::int32_t code = VORA_OK;
-    for (const OptionText& option : strip.definition)
-        code = code != VORA_OK ? code : VORA_SetOption(option.name.c_str(), option.value.c_str());
-    if (code == VORA_OK)
-        code = VORA_IsChartInserted();
-    if (code == VORA_NO_CHART) {
-        instrument.Feed(strip.sheet, test.placement);
-        code = VORA_IsChartInserted();
-    }
+    const std::int32_t code = DefineAndFeed(instrument, strip.definition, strip.sheet, test.placement);
     return code != VORA_OK ? code : VORA_TriggerMeasurement(1);
 }
 
@@ -172,82 +154,43 @@ double WorstBandError(const ControlStrip& strip, const Truth& truth)
     return worst;
 }
 
-struct Tally {
-    int strips = 0;
-    int read = 0;
-    std::map<std::pair<std::int32_t, int>, int> refusals;  // by return code and the library's error code
+// The counts, and how far the strips that read were off their print.
+struct StripTally : Tally {
     double worstBandError = 0;
 
-    void Add(const Tally& other)
+    void Add(const StripTally& other)
     {
-        strips += other.strips;
-        read += other.read;
-        for (const auto& [code, count] : other.refusals)
-            refusals[code] += count;
+        Tally::Add(other);
         worstBandError = std::max(worstBandError, other.worstBandError);
     }
 };
 
-std::ostream& operator<<(std::ostream& stream, const Tally& tally)
+std::ostream& operator<<(std::ostream& stream, const StripTally& tally)
 {
-    stream << "strip sweep: " << tally.strips << " strips, " << tally.read << " read, refused:";
-    for (const auto& [codes, count] : tally.refusals)
-        stream << " " << count << " returning " << codes.first << " with " << codes.second;
-    if (tally.refusals.empty())
-        stream << " none";
-    return stream << "; worst band off by " << tally.worstBandError;
+    return stream << "strip sweep: " << Counts(tally, "strips") << "; worst band off by "
+                  << tally.worstBandError;
 }
 
-// Over all blocks that this process ran.
-Tally& Total()
-{
-    static Tally total;
-    return total;
-}
-
-class SweepSummary : public testing::Environment {
-public:
-    void TearDown() override
-    {
-        if (Total().strips > 0)
-            std::cout << Total() << "\n";
-    }
-};
-
-const testing::Environment* const kSummary = testing::AddGlobalTestEnvironment(new SweepSummary);
+const testing::Environment* const kSummary = testing::AddGlobalTestEnvironment(new SweepSummary<StripTally>);
 
 class StripSweep : public testing::TestWithParam<int> {};
 
 TEST_P(StripSweep, ReadsNearlyEveryStripAndNeverAWrongOne)
 {
-    Dice dice(kSeed);
-    const int first = GetParam() * kStripsPerBlock;
-    Tally tally;
-    for (int index = 0; index < first + kStripsPerBlock; ++index) {
-        const Case test = Draw(dice, index);
-        if (index < first)
-            continue;
+    StripTally tally;
+    for (const Case& test : DrawBlock(kSeed, GetParam(), kStripsPerBlock, Draw)) {
         SCOPED_TRACE(testing::Message() << test);
         const ControlStrip strip = PrintControlStrip(test.type, test.base->ink());
         const Library library(test.model);
-        ++tally.strips;
-        const std::int32_t code = Measure(*library, test, strip);
-        if (code != VORA_OK) {
-            const Failure error = LastError();
-            ++tally.refusals[{code, error.code}];
-            std::cout << "refused " << test << "\n    returned " << code << ", last error " << error << "\n";
+        if (!tally.Reads(test, Measure(*library, test, strip)))
             continue;
-        }
-        ++tally.read;
-        const bool kwpa = !test.model.Has(Option::kKwpaOff);
-        const double worst = WorstBandError(
-            strip, [kwpa](const Ink& ink) { return kwpa ? WithKwpa(TrueSpectrum(ink)) : TrueSpectrum(ink); });
+        const double worst = WorstBandError(strip, TruthFor(test.model));
         EXPECT_LE(worst, kLargestBandError);
         tally.worstBandError = std::max(tally.worstBandError, worst);
     }
     std::cout << tally << "\n";
-    Total().Add(tally);
-    EXPECT_GE(tally.read, kShareThatMustRead * tally.strips);
+    SweepSummary<StripTally>::Add(tally);
+    EXPECT_GE(tally.read, kShareThatMustRead * tally.measured);
 }
 
 INSTANTIATE_TEST_SUITE_P(, StripSweep, testing::Range(0, kBlocks));

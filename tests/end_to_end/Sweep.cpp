@@ -1,0 +1,66 @@
+#include "end_to_end/Sweep.h"
+
+#include <sstream>
+
+namespace TestSupport {
+
+using namespace VirtualInstrument;
+
+Model DrawModel(Dice& dice, int index)
+{
+    Model model;
+    const bool wide = dice.Below(2) == 1;
+    model.firmware = dice.Of(kFirmwares);
+    // One draw after the other: the operands of an expression may be evaluated in any order.
+    model.options = dice.Of(kOptionWords);
+    if (dice.Below(2))
+        model.options |= Option::kKwpaOff;
+    if (wide)
+        model.options |= Option::kWide;
+    model.noise = dice.Between(0, kLargestNoise);
+    model.seed = static_cast<std::uint64_t>(index) + 1;
+    model.keepsTranscript = false;
+    return model;
+}
+
+std::int32_t DefineAndFeed(Instrument& instrument, const Definition& definition, const Sheet& sheet,
+                           const Placement& placement)
+{
+    std::int32_t code = VORA_OK;
+    for (const OptionText& option : definition)
+        code = code != VORA_OK ? code : VORA_SetOption(option.name.c_str(), option.value.c_str());
+    if (code == VORA_OK)
+        code = VORA_IsChartInserted();
+    if (code == VORA_NO_CHART) {
+        instrument.Feed(sheet, placement);
+        code = VORA_IsChartInserted();
+    }
+    return code;
+}
+
+Truth TruthFor(const Model& model)
+{
+    const bool kwpa = !model.Has(Option::kKwpaOff);
+    return [kwpa](const Ink& ink) { return kwpa ? WithKwpa(TrueSpectrum(ink)) : TrueSpectrum(ink); };
+}
+
+void Tally::Add(const Tally& other)
+{
+    measured += other.measured;
+    read += other.read;
+    for (const auto& [codes, count] : other.refusals)
+        refusals[codes] += count;
+}
+
+std::string Counts(const Tally& tally, const char* cases)
+{
+    std::ostringstream stream;
+    stream << tally.measured << " " << cases << ", " << tally.read << " read, refused:";
+    for (const auto& [codes, count] : tally.refusals)
+        stream << " " << count << " returning " << codes.first << " with " << codes.second;
+    if (tally.refusals.empty())
+        stream << " none";
+    return stream.str();
+}
+
+}  // namespace TestSupport
