@@ -61,7 +61,8 @@ enum {
     VORA_ERROR_COMMUNICATION = 11, /* the instrument cannot be opened, does not answer, or a scan broke off */
     VORA_ERROR_CHART = 12,         /* start bar, barcode, marks or strip not recognised; calls out of order */
     VORA_ERROR_BAD_DATA = 13,      /* values that cannot be computed with */
-    VORA_ERROR_OUT_OF_LIMITS = 14, /* the sheet is too skewed, or its size is not the defined one */
+    VORA_ERROR_OUT_OF_LIMITS = 14, /* too skewed, the bar's size, the marks' distance or the way to row 0
+                                    * not as defined (the sheet's size is not measured), or a row missed */
     VORA_ERROR_INSTRUMENT = 15,    /* a command or a calibration step failed */
     VORA_ERROR_OTHER = 16          /* any other failure, such as that of a service check */
 };

@@ -1,6 +1,8 @@
 #include "colour/ColorCalculator.h"
 
 #include "colour/TintraCalculator.h"
+#include "colour/TintraException.h"
+#include "colour/weights/SpectralTable.h"
 #include "common/Exceptions.h"
 #include "common/Numeric.h"
 #include "common/SDKError.h"
@@ -63,6 +65,42 @@ void CheckFirstComponent(float value)
                             std::isnan(value) ? "L value: NOT A NUMBER" : "L value out of tolerance");
 }
 
+bool HasTable(const Illumination& illumination)
+{
+    OVMeasureConditions alone;
+    alone.SetIllumination(illumination);
+    try {
+        const Internals::SpectralTable table = illumination.type == IlluminationType::Dxx
+                                                   ? Internals::BuildDaylightTable(alone)
+                                                   : Internals::GetIlluminantTable(illumination);
+        return std::ranges::all_of(table.values, [](float value) { return std::isfinite(value); });
+    } catch (const TintraException&) {
+        return false;
+    }
+}
+
+// A lamp without a table (F0, F13), or the daylight of 0 K, whose table holds no numbers, would fail every
+// colour afterwards; they are refused here instead. "Undefined" and "Userdefined" are kept, although they
+// fail colours too: they name no light on purpose. A lamp without a readable number is a colour setting
+// refused, while a daylight without its temperature stays a bad cast.
+Illumination UsableIllumination(std::string_view text)
+{
+    const auto refusal = [text] { return TintraException(Concat(text, " is not a valid illuminationtype")); };
+    Illumination illumination;
+    try {
+        illumination = TextToIllumination(text);
+    } catch (const BadCast&) {
+        if (text.starts_with('F'))
+            throw refusal();
+        throw;
+    }
+    const bool numbered =
+        illumination.type == IlluminationType::NumberedF || illumination.type == IlluminationType::Dxx;
+    if (numbered && !HasTable(illumination))
+        throw refusal();
+    return illumination;
+}
+
 }  // namespace
 
 ColorCalculator::ColorCalculator()
@@ -72,7 +110,10 @@ ColorCalculator::ColorCalculator()
 
 void ColorCalculator::SetCondition(std::string_view key, std::string_view value)
 {
-    conditions.SetValue(key, value);
+    if (key == ConditionKey::kIllumination)
+        conditions.SetIllumination(UsableIllumination(value));
+    else
+        conditions.SetValue(key, value);
 }
 
 std::string ColorCalculator::GetCondition(std::string_view key) const

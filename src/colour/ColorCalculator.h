@@ -27,7 +27,8 @@ public:
     // The library's default conditions, but with the white base "Absolute".
     ColorCalculator();
 
-    // A refused key or value is a TintraException, an illumination without a readable number a BadCast.
+    // A refused key or value is a TintraException, a daylight without a readable temperature a BadCast. An
+    // illumination is refused too where its light has no table that colours could be computed with.
     void SetCondition(std::string_view key, std::string_view value);
     std::string GetCondition(std::string_view key) const;
 

@@ -45,15 +45,42 @@ TEST_F(Calculator, ConditionsWithoutATableAreRefusedWhereTheTableIsNeeded)
     EXPECT_EQ(calculator.GetCondition(kDensityFilterMode), "Auto");
 }
 
+// So the calculator refuses it when it is set.
 TEST_F(Calculator, DaylightOfZeroKelvinGivesNoColorInAnySpace)
 {
-    calculator.SetCondition(kIllumination, "Dxx, Temperature:0");
     for (const auto space : OVMeasureConditions::Initialisator::Instance().GetAllowedValues(kColorSpace)) {
         if (space == "CMYK")
             continue;
-        calculator.SetCondition(kColorSpace, space);
-        EXPECT_FAILS(ColorOf(Flat(0.2)), 17000, "L value: NOT A NUMBER") << space;
+        const auto conditions = With({{kIllumination, "Dxx, Temperature:0"}, {kColorSpace, space}});
+        EXPECT_TRUE(std::isnan(TintraCalculator::GetVector(Flat(0.2), conditions).GetTriple()[0])) << space;
     }
+}
+
+TEST_F(Calculator, LightsWithoutATableAreRefusedWhenSetAndTheOldOneStays)
+{
+    calculator.SetCondition(kIllumination, "A");
+    for (const std::string text : {"F0", "F13", "F256", "Foo", "F", "F40000", "Dxx, Temperature:0"}) {
+        EXPECT_FAILS(calculator.SetCondition(kIllumination, text), kTintraCode,
+                     text + " is not a valid illuminationtype");
+        EXPECT_EQ(calculator.GetCondition(kIllumination), "A") << text;
+    }
+    EXPECT_FAILS(calculator.SetCondition(kIllumination, "D60"), TestSupport::Failure::kStandardException);
+
+    // Lights that are read as one with a table, and those that name none on purpose, are kept.
+    const std::pair<const char*, const char*> kept[] = {
+        {"F1", "F1"},
+        {"F 12 tubes", "F12"},
+        {"F268", "F12"},
+        {"Dxx, Temperature:1", "Dxx, Temperature:1"},
+        {"Undefined", "Undefined"},
+        {"Userdefined", "Userdefined"},
+    };
+    for (const auto& [text, reading] : kept) {
+        calculator.SetCondition(kIllumination, text);
+        EXPECT_EQ(calculator.GetCondition(kIllumination), reading);
+    }
+    calculator.SetCondition(kIllumination, "F12");
+    EXPECT_THAT(ColorOf(Flat(1)), Near({100, 0, 0}, 0.001f));
 }
 
 TEST_F(Calculator, DensitiesComeInCmykOrderAndLeaveTheFilterMode)

@@ -23,6 +23,11 @@ constexpr double kBandStepNm = 10.0;
 constexpr double kExcitationNm = 365.0;
 constexpr double kGlowNm = 440.0;
 
+// Of any band below 430 nm, and CIEDE2000 of the sample.
+constexpr double kWorstBandError = 0.13;
+constexpr double kWorstDeltaE = 0.5;
+constexpr double kMeanDeltaE = 0.2;
+
 // A sample printed as a layer over the paper: the light passes it on its way in and on its way out, so its
 // transmittance is the square root of its reflectance over the paper's. The paper's glow comes through once
 // as UV and once as blue.
@@ -90,6 +95,11 @@ TEST(VioletBands, EstimatesOfTheTestColourSamplesUnderM0AndM1)
                           << worstSample[band] << ")";
             std::cout << "; dE2000 mean " << deviation.meanDeltaE << ", worst " << deviation.worstDeltaE
                       << "\n";
+
+            // What the README states. Leaving out the glow below 430 nm goes beyond it on brightened paper.
+            EXPECT_THAT(worst, testing::Each(testing::Le(kWorstBandError))) << paper.name << " " << condition;
+            EXPECT_LE(deviation.worstDeltaE, kWorstDeltaE) << paper.name << " " << condition;
+            EXPECT_LE(deviation.meanDeltaE, kMeanDeltaE) << paper.name << " " << condition;
         }
     }
 }

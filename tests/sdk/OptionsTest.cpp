@@ -195,10 +195,20 @@ TEST(Options, RefusedValueLeavesTheOldOne)
         {"EndlessMeasurement", "2", 12000},
         {"24051", "-1", 12000},
         {"24060", "3", 12000},
+        // Lights that no colour could be computed under, refused before any getter meets them.
+        {"Colorimetric.Illumination", "F13", 12000},
+        {"Colorimetric.Illumination", "F0", 12000},
+        {"Colorimetric.Illumination", "F-1", 12000},
+        {"Colorimetric.Illumination", "Foo", 12000},
+        {"Colorimetric.Illumination", "F", 12000},
+        {"Colorimetric.Illumination", "F40000", 12000},
+        {"Colorimetric.Illumination", "Dxx, Temperature:0", 12000},
+        {"Colorimetric.Illumination", "D60", 100},
     };
     const Library library;
     const CommaLocale locale;
     SetOption("IlluminationCondition", "M2");
+    SetOption("Colorimetric.Illumination", "F12");
     for (const auto& [key, value, errorCode] : cases) {
         SCOPED_TRACE(std::string(key) + " = " + value);
         const std::string before = GetOption(key);
