@@ -12,7 +12,10 @@ namespace {
 
 using namespace TestSupport;
 using namespace VirtualInstrument;
+using testing::AllOf;
+using testing::EndsWith;
 using testing::HasSubstr;
+using testing::StartsWith;
 
 // So long and so skewed that a scan ends 4 mm further down than it began: most of a row.
 const Placement kSkewed{.skew = 0.02};
@@ -420,6 +423,36 @@ TEST(Definition, OfTheStartBarIsFollowedWithinItsTolerances)
             VORA_TriggerPreScan();
             EXPECT_THAT(LastError(), Is(code)) << name << ": " << option.name << " " << option.value;
         }
+    }
+}
+
+// The patches are placed by the marks' distance as measured, which is right for a print that is scaled as a
+// whole. Where the bar and the first row are as defined, the marks may be off their definition only by what
+// moves the last patch by 0.4 mm. The demo sheet's last patch lies 131.5 mm from its left mark, and its
+// marks measure 143.05 to 143.07 mm apart: 142.63 to 143.48 read.
+TEST(Definition, OfTheMarksDistanceIsFollowedOnlyAsFarAsTheSpotStaysOnItsPatch)
+{
+    struct Case {
+        double markerDistanceMm;
+        bool reads;
+    };
+    for (const auto& [distance, reads] :
+         {Case{141, false}, {142.55, false}, {142.7, true}, {143.4, true}, {143.6, false}, {145, false}}) {
+        Library library;
+        PrintedChart demo = DemoChart();
+        demo.definition = PublishedDemoDefinition();
+        demo.definition.emplace_back("MarkerDistance", distance);
+        ASSERT_EQ(library.Measure(demo, DemoSheet().placement), reads) << distance;
+        if (reads) {
+            EXPECT_TRUE(MatchesPrint(demo)) << distance;
+            continue;
+        }
+        std::ostringstream defined;
+        defined << "\ndefined: " << distance << "\n";
+        EXPECT_THAT(LastError(), Is(28000, AllOf(StartsWith("alignment markerDistanceRev out of limit"),
+                                                 HasSubstr("\nactual: 143.0"), EndsWith(defined.str()))))
+            << distance;
+        EXPECT_EQ(TryToRead(0), VORA_ERROR_NO_RESULT);
     }
 }
 
