@@ -393,10 +393,11 @@ TEST(Definition, OfTheStartBarIsFollowedWithinItsTolerances)
         {{"LargeBarSizeX", 119}, 28000},    {{"LargeBarSizeX", 120}, 24001},
         {{"LargeBarSizeX", 125}, 24001},
     };
+    // The demo sheet's bar measures up to 110.012 mm, so 102 fails on some reads.
     const std::vector<Case> onDemoSheet = {
         {{"LargeBarSizeY", 4.9}, kNoError}, {{"LargeBarSizeY", 7.8}, kNoError},
         {{"LargeBarSizeY", 4.8}, 24001},    {{"LargeBarSizeY", 7.9}, 24000},
-        {{"LargeBarSizeX", 102}, kNoError}, {{"LargeBarSizeX", 117}, kNoError},
+        {{"LargeBarSizeX", 103}, kNoError}, {{"LargeBarSizeX", 117}, kNoError},
         {{"LargeBarSizeX", 84}, 28000},     {{"LargeBarSizeX", 83}, 24001},
         {{"LargeBarSizeX", 120}, 28000},    {{"LargeBarSizeX", 121}, 24001},
     };
@@ -414,14 +415,20 @@ TEST(Definition, OfTheStartBarIsFollowedWithinItsTolerances)
          onTestChart},
         {"demo sheet", demo, DemoSheet().placement, onDemoSheet},
     };
+    // The bar's measured length differs by a few hundredths of a millimetre from one read to the next.
+    constexpr int kReads = 8;
     for (const auto& [name, chart, placement, cases] : sheets) {
         for (const auto& [option, code] : cases) {
-            Library library;
-            Define(chart.definition);
-            SetOption(option.name, option.value);
-            ASSERT_TRUE(library.Feed(chart.sheet, placement));
-            VORA_TriggerPreScan();
-            EXPECT_THAT(LastError(), Is(code)) << name << ": " << option.name << " " << option.value;
+            const bool atTheLengthsEdge = option.name == "LargeBarSizeX" && code == kNoError;
+            for (int read = 1; read <= (atTheLengthsEdge ? kReads : 1); ++read) {
+                Library library({.seed = static_cast<std::uint64_t>(read)});
+                Define(chart.definition);
+                SetOption(option.name, option.value);
+                ASSERT_TRUE(library.Feed(chart.sheet, placement));
+                VORA_TriggerPreScan();
+                EXPECT_THAT(LastError(), Is(code))
+                    << name << ": " << option.name << " " << option.value << ", read " << read;
+            }
         }
     }
 }
