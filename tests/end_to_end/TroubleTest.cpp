@@ -169,8 +169,10 @@ TEST(Retry, FindsARowThatTheFeedHasMissed)
     EXPECT_THAT(library->Commands(), testing::Contains("m H 0000 0000"));
 }
 
-// A scan may miss its row by 0.7 mm, and by half of what the patches have beyond 6 mm more, up to 2 mm; a
-// scan further off is repeated along the marks that it found. Either mark may be the one that is off.
+// A scan may miss its row by half the row's height less 2.3 mm, up to 2 mm; a scan further off is repeated
+// along the marks that it found. Either mark may be the one that is off. The marks are found to within a few
+// hundredths of a millimetre, so the rule is held 0.05 mm inside and beyond it, for rows of 5, 6, 8 and 10
+// mm.
 TEST(Retry, FollowsAToleranceThatGrowsWithThePatchHeight)
 {
     struct Slip {
@@ -186,7 +188,15 @@ TEST(Retry, FollowsAToleranceThatGrowsWithThePatchHeight)
                              {10, 1.8, false, nullptr},
                              {10, 2.3, false, "mrkYDistRight"},
                              {6, 0.5, true, nullptr},
-                             {6, 0.9, true, "mrkYDistLeft"}}) {
+                             {6, 0.9, true, "mrkYDistLeft"},
+                             {5, 0.15, false, nullptr},
+                             {5, 0.25, false, "mrkYDistRight"},
+                             {6, 0.65, false, nullptr},
+                             {6, 0.75, false, "mrkYDistRight"},
+                             {8, 1.65, false, nullptr},
+                             {8, 1.75, false, "mrkYDistRight"},
+                             {10, 1.95, false, nullptr},
+                             {10, 2.05, false, "mrkYDistRight"}}) {
         ScratchFolder folder;
         Library library;
         SetOption("LoggingLevel", "1");
