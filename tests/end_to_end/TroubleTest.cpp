@@ -285,6 +285,8 @@ const WrongSheet kWrongSheets[] = {
      }},
     {"DefinedAColumnWider", 28000,
      DefinedWith({{"NumberOfColumns", 17}, {"MarkerDistance", 117}, {"ChartSizeX", 140}})},
+    // The last patch would be read 0.9 mm off its place.
+    {"DefinedWithItsMarksAMillimetreFurtherApart", 28000, DefinedWith({{"MarkerDistance", 112}})},
     {"DefinedWithTallerRows", 28001, DefinedWith({{"PatchSizeY", 8}})},
     {"DefinedWithAShorterBar",
      28000,
