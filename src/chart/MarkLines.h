@@ -4,6 +4,8 @@
 #include "lowlevel/ScanModes.h"
 #include "lowlevel/calibration/CalibrationRecord.h"
 
+#include <cmath>
+
 namespace Orvandel::DeviceDriver::TOLM::Chart {
 
 // In machine coordinates, mm.
@@ -23,6 +25,7 @@ struct MarkLine {
     }
 
     float Width() const { return rightX - leftX; }
+    float Length() const { return std::hypot(Width(), rightY - leftY); }
     float Slope() const { return (rightY - leftY) / Width(); }
     float YAt(float x) const { return Slope() * (x - leftX) + leftY; }
 

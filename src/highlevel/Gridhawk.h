@@ -61,8 +61,9 @@ public:
     CScanner* GetLowLevel() override { return &device; }
     void GetUsbSerialNumber(std::span<char> buffer) override;
 
-    // Fails with the code, and a text that shows the window, unless the value lies inside it.
-    static void CheckLimit(std::string_view name, float actual, float low, float high, ErrorCode code);
+    // Fails with the code, and a text that shows the window and then `more`, unless the value lies inside it.
+    static void CheckLimit(std::string_view name, float actual, float low, float high, ErrorCode code,
+                           std::string_view more = {});
     static void CheckLimitAround(float actual, float nominal, float tolerance, std::string_view name,
                                  ErrorCode code);
 
@@ -164,7 +165,7 @@ private:
     ScanPath PathBelowBar(OptionId distance, float xEnd) const;
     void CheckLine0(ScanDirection direction, std::string_view suffix) const;
     void CheckLine0IsTopRow() const;
-    void CheckColumnCount() const;
+    void CheckMarkDistance() const;
 
     // GridhawkPreScanSteps.cpp
     bool HasBarcode() const;

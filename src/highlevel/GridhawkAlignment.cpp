@@ -28,11 +28,12 @@ ScanDirection DirectionOfRow(int row)
 
 }  // namespace
 
-void Gridhawk::CheckLimit(std::string_view name, float actual, float low, float high, ErrorCode code)
+void Gridhawk::CheckLimit(std::string_view name, float actual, float low, float high, ErrorCode code,
+                          std::string_view more)
 {
     if (!IsWithin(actual, low, high)) {
         throw TOLMException(code, Concat(name, " out of limit \r\nloLimit: ", low, " \nactual: ", actual,
-                                         " \nhiLimit: ", high, "\n"));
+                                         " \nhiLimit: ", high, "\n", more));
     }
 }
 

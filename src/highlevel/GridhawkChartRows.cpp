@@ -9,7 +9,9 @@ namespace {
 // The normal lamp has cooled down during the UV pass of the pair before.
 constexpr std::chrono::milliseconds kLampSettlingWithUvCycle{300};
 
-// A retry first looks for the row's marks, and takes any within half a row's height for the row's own.
+// A retry scans the failed scan's line again, to see where the row's marks lie now, and takes the marks that
+// it finds there for the row's own. So it is made only while the failed scans can have moved the sheet by no
+// more than a third of a row's height.
 constexpr float kMaxSheetDoubtInRows = 1.0f / 3;
 
 }  // namespace

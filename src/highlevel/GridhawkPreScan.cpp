@@ -4,6 +4,7 @@
 #include "highlevel/Switches.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Orvandel::DeviceDriver::TOLM::HighLevel {
 namespace {
@@ -15,6 +16,16 @@ constexpr float kScanBeyondBarMm = 80.0f;
 
 constexpr int kMaxBarScans = 5;
 constexpr float kThinBarMm = 4.0f;  // the sheet has probably slipped, so the scan is repeated
+
+// How far the last patch may be moved and still be read as printed. The 2.6 mm that are left out at a
+// patch's edges hold the spot's radius, 1.75 mm, and the samples' distance, 0.7 mm, by which the outermost
+// sample may lie beyond them and its spot travel while it is taken. The rim of the moving spot weighs little:
+// a patch moved by 0.4 mm still reads as printed, one moved by 0.5 mm may not.
+constexpr float kLargestPatchShiftMm = 0.4f;
+// A bar is measured up to about half a millimetre short, the more the more it is skewed.
+constexpr float kBarLengthUncertaintyMm = 0.6f;
+// The feed may be 2 % long or short, and the first row's distance is measured to about 1.5 % more.
+constexpr float kFeedUncertainty = 0.035f;
 
 // A chart that describes itself has its bar over the first 60 mm of its width.
 constexpr float kBarcodeChartFirstWidthMm = 60.0f;
@@ -144,7 +155,7 @@ void Gridhawk::AlignLine0(float xEnd)
     EvaluateLine0(ScanDirection::Reverse, "Line 0 rew");
     CheckLine0(ScanDirection::Reverse, "Rev");
     if (!IsChartType(ChartType::BarcodeChartinfo))
-        CheckColumnCount();
+        CheckMarkDistance();
     CheckLine0IsTopRow();
     AdoptLine0();
 }
@@ -180,21 +191,36 @@ void Gridhawk::CheckLine0(ScanDirection direction, std::string_view suffix) cons
                      ErrorCode::OutOfLimit);
 }
 
-// The tolerance of the marks' distance leaves room for a scaled print, and so for a whole column more or
-// less, which would shift the patches. A print counts as scaled only as far as the bar's length and the
-// distance from the bar to row 0 both bear it out.
-void Gridhawk::CheckColumnCount() const
+// The patches are placed by the marks' distance as measured over that defined. That is right for a print that
+// is scaled as a whole, and wrong where only the definition's distance is off: the last patch then moves by
+// the whole difference, and its spot reaches the neighbour. So the marks may differ from their definition
+// only by what keeps the spot on the last patch. A print counts as scaled where its bar is off its definition
+// by more than the bar is measured to, and the distance from the bar to row 0 bears that out within what the
+// feed may add.
+void Gridhawk::CheckMarkDistance() const
 {
-    const float barScale = referenceLines.forward.Width() / Length(OptionId::LargeBarSizeX);
-    const auto [left, right] = FeedRatiosAtMarks(ScanDirection::Reverse, Length(OptionId::DistToFirstLineY));
-    const float scale = std::clamp((left + right) / 2, std::min(barScale, 1.0f), std::max(barScale, 1.0f));
-
     const float defined = Length(OptionId::MarkerDistance);
-    const float scaled = defined * scale;
-    const float halfColumn = Length(OptionId::PatchSizeX) / 2;
-    CheckLimit("alignment markerDistanceRev", currentLines.reverse.Width(),
-               std::min(defined, scaled) - halfColumn, std::max(defined, scaled) + halfColumn,
-               ErrorCode::OutOfLimit);
+    const float width = Length(OptionId::PatchSizeX);
+    const float toLastPatch = static_cast<float>(options->GetInt(OptionId::NumberOfColumns) - 1) * width +
+                              Length(OptionId::DistToFirstField);
+    const float tolerance = kLargestPatchShiftMm * defined / toLastPatch;
+
+    const float barLength = referenceLines.forward.Length();
+    const float definedBar = Length(OptionId::LargeBarSizeX);
+    const float barScale = barLength / definedBar;
+    const auto [left, right] = FeedRatiosAtMarks(ScanDirection::Reverse, Length(OptionId::DistToFirstLineY));
+    const bool scaled = std::abs(barLength - definedBar) > kBarLengthUncertaintyMm &&
+                        std::abs((left + right) / 2 / barScale - 1) <= kFeedUncertainty;
+
+    const float measured = currentLines.reverse.Length();
+    float nominal = defined;
+    float allowed = tolerance;
+    if (scaled && std::abs(measured - defined * barScale) < std::abs(measured - defined)) {
+        nominal = defined * barScale;
+        allowed += kBarLengthUncertaintyMm * defined / definedBar;
+    }
+    CheckLimit("alignment markerDistanceRev", measured, nominal - allowed, nominal + allowed,
+               ErrorCode::OutOfLimit, Concat("defined: ", defined, "\n"));
 }
 
 // A bar that is printed too thick sends the scan too far down, and the mark search accepts marks a whole row

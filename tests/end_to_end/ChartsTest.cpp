@@ -369,9 +369,9 @@ TEST(ChartRows, RectangularMarksAndTheCentroidSearchServeAsWell)
     EXPECT_TRUE(MatchesPrint(chart));
 }
 
-TEST(ChartRows, PrintThatWasShrunkToFitThePageIsStillRead)
+// A chart of 26 columns printed at this scale, with the definition of the chart printed at 100 %.
+PrintedChart ScaledPrint(double scale)
 {
-    Library library;
     const auto print = [](double scale) {
         return PrintChart({.columns = 26,
                            .patchWidthMm = 7 * scale,
@@ -380,10 +380,52 @@ TEST(ChartRows, PrintThatWasShrunkToFitThePageIsStillRead)
                            .barToPatchesMm = 23 * scale,
                            .markToPatchesMm = 7.5 * scale});
     };
-    PrintedChart chart = print(0.96);
+    PrintedChart chart = print(scale);
     chart.definition = print(1.0).definition;
+    return chart;
+}
+
+TEST(ChartRows, PrintThatWasShrunkToFitThePageIsStillRead)
+{
+    Library library;
+    const PrintedChart chart = ScaledPrint(0.96);
     ASSERT_TRUE(library.Measure(chart, {.skew = 0.01, .feedScale = 1.01}));
     EXPECT_TRUE(MatchesPrint(chart));
+}
+
+// A print is taken for scaled as a whole where its bar shows it and the distance to its first row bears that
+// out, which the feed may stretch by 2 %. Its marks must then lie as far apart as the bar's scale puts them,
+// within what keeps the spot on the farthest patch and what the bar's length is measured to.
+TEST(ChartRows, PrintScaledAsAWholeIsReadWithTheMarksThatItsBarForetells)
+{
+    struct Case {
+        double scale;
+        double feedScale;
+        double skew;
+        double markDistanceOffMm;  // in the definition
+        bool reads;
+    };
+    for (const auto& [scale, feedScale, skew, off, reads] :
+         {Case{0.97, 0.98, 0.02, 0.0, true},
+          {0.97, 1.02, 0.02, 0.0, true},
+          {1.03, 0.98, 0.02, 0.0, true},
+          {0.97, 1.0, 0.045, 0.0, true},  // its bar reads short
+          {0.97, 1.0, 0.02, 2.0, false},
+          {0.97, 1.0, 0.02, -2.0, false}}) {
+        Library library;
+        PrintedChart chart = ScaledPrint(scale);
+        chart.definition.emplace_back("MarkerDistance", chart.layout.MarkDistanceMm() / scale + off);
+        const std::string what = "printed at " + std::to_string(scale) + ", fed " +
+                                 std::to_string(feedScale) + ", skew " + std::to_string(skew) +
+                                 ", marks defined " + std::to_string(off) + " mm off";
+        ASSERT_EQ(library.Measure(chart, {.skew = skew, .feedScale = feedScale}), reads) << what;
+        if (reads) {
+            EXPECT_TRUE(MatchesPrint(chart)) << what;
+        } else {
+            EXPECT_THAT(LastError(), Is(28000, HasSubstr("alignment markerDistanceRev out of limit")))
+                << what;
+        }
+    }
 }
 
 TEST(ChartRows, KwpaCorrectionFollowsItsTable)

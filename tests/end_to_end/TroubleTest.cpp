@@ -12,7 +12,10 @@ namespace {
 
 using namespace TestSupport;
 using namespace VirtualInstrument;
+using testing::AllOf;
+using testing::EndsWith;
 using testing::HasSubstr;
+using testing::StartsWith;
 
 // So long and so skewed that a scan ends 4 mm further down than it began: most of a row.
 const Placement kSkewed{.skew = 0.02};
@@ -166,8 +169,10 @@ TEST(Retry, FindsARowThatTheFeedHasMissed)
     EXPECT_THAT(library->Commands(), testing::Contains("m H 0000 0000"));
 }
 
-// A scan may miss its row by 0.7 mm, and by half of what the patches have beyond 6 mm more, up to 2 mm; a
-// scan further off is repeated along the marks that it found. Either mark may be the one that is off.
+// A scan may miss its row by half the row's height less 2.3 mm, up to 2 mm; a scan further off is repeated
+// along the marks that it found. Either mark may be the one that is off. The marks are found to within a few
+// hundredths of a millimetre, so the rule is held 0.05 mm inside and beyond it, for rows of 5, 6, 8 and 10
+// mm.
 TEST(Retry, FollowsAToleranceThatGrowsWithThePatchHeight)
 {
     struct Slip {
@@ -183,7 +188,15 @@ TEST(Retry, FollowsAToleranceThatGrowsWithThePatchHeight)
                              {10, 1.8, false, nullptr},
                              {10, 2.3, false, "mrkYDistRight"},
                              {6, 0.5, true, nullptr},
-                             {6, 0.9, true, "mrkYDistLeft"}}) {
+                             {6, 0.9, true, "mrkYDistLeft"},
+                             {5, 0.15, false, nullptr},
+                             {5, 0.25, false, "mrkYDistRight"},
+                             {6, 0.65, false, nullptr},
+                             {6, 0.75, false, "mrkYDistRight"},
+                             {8, 1.65, false, nullptr},
+                             {8, 1.75, false, "mrkYDistRight"},
+                             {10, 1.95, false, nullptr},
+                             {10, 2.05, false, "mrkYDistRight"}}) {
         ScratchFolder folder;
         Library library;
         SetOption("LoggingLevel", "1");
@@ -272,6 +285,8 @@ const WrongSheet kWrongSheets[] = {
      }},
     {"DefinedAColumnWider", 28000,
      DefinedWith({{"NumberOfColumns", 17}, {"MarkerDistance", 117}, {"ChartSizeX", 140}})},
+    // The last patch would be read 0.9 mm off its place.
+    {"DefinedWithItsMarksAMillimetreFurtherApart", 28000, DefinedWith({{"MarkerDistance", 112}})},
     {"DefinedWithTallerRows", 28001, DefinedWith({{"PatchSizeY", 8}})},
     {"DefinedWithAShorterBar",
      28000,
@@ -390,10 +405,11 @@ TEST(Definition, OfTheStartBarIsFollowedWithinItsTolerances)
         {{"LargeBarSizeX", 119}, 28000},    {{"LargeBarSizeX", 120}, 24001},
         {{"LargeBarSizeX", 125}, 24001},
     };
+    // The demo sheet's bar measures up to 110.012 mm, so 102 fails on some reads.
     const std::vector<Case> onDemoSheet = {
         {{"LargeBarSizeY", 4.9}, kNoError}, {{"LargeBarSizeY", 7.8}, kNoError},
         {{"LargeBarSizeY", 4.8}, 24001},    {{"LargeBarSizeY", 7.9}, 24000},
-        {{"LargeBarSizeX", 102}, kNoError}, {{"LargeBarSizeX", 117}, kNoError},
+        {{"LargeBarSizeX", 103}, kNoError}, {{"LargeBarSizeX", 117}, kNoError},
         {{"LargeBarSizeX", 84}, 28000},     {{"LargeBarSizeX", 83}, 24001},
         {{"LargeBarSizeX", 120}, 28000},    {{"LargeBarSizeX", 121}, 24001},
     };
@@ -411,15 +427,51 @@ TEST(Definition, OfTheStartBarIsFollowedWithinItsTolerances)
          onTestChart},
         {"demo sheet", demo, DemoSheet().placement, onDemoSheet},
     };
+    // The bar's measured length differs by a few hundredths of a millimetre from one read to the next.
+    constexpr int kReads = 8;
     for (const auto& [name, chart, placement, cases] : sheets) {
         for (const auto& [option, code] : cases) {
-            Library library;
-            Define(chart.definition);
-            SetOption(option.name, option.value);
-            ASSERT_TRUE(library.Feed(chart.sheet, placement));
-            VORA_TriggerPreScan();
-            EXPECT_THAT(LastError(), Is(code)) << name << ": " << option.name << " " << option.value;
+            const bool atTheLengthsEdge = option.name == "LargeBarSizeX" && code == kNoError;
+            for (int read = 1; read <= (atTheLengthsEdge ? kReads : 1); ++read) {
+                Library library({.seed = static_cast<std::uint64_t>(read)});
+                Define(chart.definition);
+                SetOption(option.name, option.value);
+                ASSERT_TRUE(library.Feed(chart.sheet, placement));
+                VORA_TriggerPreScan();
+                EXPECT_THAT(LastError(), Is(code))
+                    << name << ": " << option.name << " " << option.value << ", read " << read;
+            }
         }
+    }
+}
+
+// The patches are placed by the marks' distance as measured, which is right for a print that is scaled as a
+// whole. Where the bar and the first row are as defined, the marks may be off their definition only by what
+// moves the last patch by 0.4 mm. The demo sheet's last patch lies 131.5 mm from its left mark, and its
+// marks measure 143.05 to 143.07 mm apart: 142.63 to 143.48 read.
+TEST(Definition, OfTheMarksDistanceIsFollowedOnlyAsFarAsTheSpotStaysOnItsPatch)
+{
+    struct Case {
+        double markerDistanceMm;
+        bool reads;
+    };
+    for (const auto& [distance, reads] :
+         {Case{141, false}, {142.55, false}, {142.7, true}, {143.4, true}, {143.6, false}, {145, false}}) {
+        Library library;
+        PrintedChart demo = DemoChart();
+        demo.definition = PublishedDemoDefinition();
+        demo.definition.emplace_back("MarkerDistance", distance);
+        ASSERT_EQ(library.Measure(demo, DemoSheet().placement), reads) << distance;
+        if (reads) {
+            EXPECT_TRUE(MatchesPrint(demo)) << distance;
+            continue;
+        }
+        std::ostringstream defined;
+        defined << "\ndefined: " << distance << "\n";
+        EXPECT_THAT(LastError(), Is(28000, AllOf(StartsWith("alignment markerDistanceRev out of limit"),
+                                                 HasSubstr("\nactual: 143.0"), EndsWith(defined.str()))))
+            << distance;
+        EXPECT_EQ(TryToRead(0), VORA_ERROR_NO_RESULT);
     }
 }
 
