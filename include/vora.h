@@ -152,8 +152,8 @@ VORA_API int32_t VORA_MoveHome(void);
 
 /* Starts a chart: forgets the results of the last one, finds the start bar and the first row, and reads the
  * barcode of chart types 40 and 41. For type 41 the barcode sets "NumberOfRows", "NumberOfColumns" and the
- * rest of the grid. Chemistry strips need no pre-scan. Refused because VORA_IsChartInserted was left out, it
- * moves nothing and starts no chart, so the results of the last one stay.
+ * rest of the grid. Chemistry strips need no pre-scan. Refused because VORA_IsChartInserted was left out after
+ * the last chart or strip, it moves nothing and starts no chart, so the results of the last one stay.
  *
  * Returns VORA_OK, the start-up codes, or
  *   VORA_ERROR_ARGUMENT       the chart definition is not valid

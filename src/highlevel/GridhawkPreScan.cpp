@@ -30,7 +30,8 @@ float FeedRatioFromBar(float measuredMm, float nominalMm)
 
 void Gridhawk::TriggerPreScan()
 {
-    if (!switches.scanSimulation)
+    // An instrument that is left alone has waited for nothing, and fails at the first command instead.
+    if (!switches.AnySimulation())
         RequireSheetWaiting();
     feedRatios.Reset();
     pendingPreScanPicture = nullptr;

@@ -55,6 +55,7 @@ bool Gridhawk::IsChartInserted()
     BestEffort([&] { headAtPaperX = std::abs(device.GetXYPosMm().x - paperX) < kAtPaperXMm; });
     if (!headAtPaperX)
         PrepareForSheet(paperX);
+    stripSinceWait = false;
     return device.DetectPaper();
 }
 

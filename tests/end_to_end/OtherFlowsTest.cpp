@@ -261,6 +261,27 @@ TEST(ControlStrips, AreLeftInTheRollersOnlyWhenLong)
     }
 }
 
+// A strip's flow ends without parking the head, and a pre-scan must still wait for a sheet: drawn in, the
+// strip would be put out with its rows lost.
+TEST(ControlStrips, LeftInTheRollersAreNoSheetForAPreScan)
+{
+    Library library;
+    const ControlStrip strip = PrintControlStrip(10);
+    ASSERT_TRUE(MeasureStrip(library, strip));
+    const double feedMm = library->GetState().feedMm;
+    Define(PrintChart({.rows = 2, .columns = 8}).definition);
+    library->ClearTranscript();
+
+    EXPECT_EQ(VORA_TriggerPreScan(), VORA_ERROR_CHART);
+    EXPECT_THAT(LastError(), Is(16000, HasSubstr("scanner not initialized before scan")));
+    EXPECT_THAT(library->Commands(), testing::ElementsAre("L r 00"));
+    EXPECT_EQ(library->GetState().feedMm, feedMm);
+    EXPECT_TRUE(ReadsAsPrinted(strip));
+
+    EXPECT_TRUE(Succeeds(VORA_MoveHome()));
+    EXPECT_FALSE(library->GetState().sheetPresent);
+}
+
 TEST(ControlStrips, BlankStripAndUnknownTypesFail)
 {
     const ScratchFolder folder;
