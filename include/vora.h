@@ -173,8 +173,9 @@ VORA_API int32_t VORA_TriggerPreScan(void);
  * that a strip matches no reference. */
 VORA_API int32_t VORA_TriggerMeasurement(uint8_t allRows);
 
-/* The last barcode that a pre-scan has read. A pre-scan of chart type 40 or 41 starts with an empty text, so
- * that it stays empty when the sheet's barcode cannot be read; a chart of any other type does not replace it.
+/* The last barcode that a pre-scan has read. A pre-scan of chart type 40 or 41 starts with an empty text, and
+ * empties it again when it fails, so that neither a sheet whose barcode cannot be read nor one that fails after
+ * its barcode was read is given another sheet's text; a chart of any other type does not replace it.
  * The text is valid until the next call of this function, and empty before the first barcode or when this
  * call fails.
  *

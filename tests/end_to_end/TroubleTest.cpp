@@ -383,6 +383,26 @@ TEST(CallOrder, PreScanRefusedForWantOfTheWaitKeepsTheLastChartWhateverTheLampAn
     }
 }
 
+// A barcode that was read belongs to its sheet only once the pre-scan has found the sheet as defined: here
+// it looks for rectangles at marks printed as rhombi, on the line after the barcode's.
+TEST(BarcodeText, IsEmptyWhenThePreScanFailsAfterReadingIt)
+{
+    for (const ChartKind kind : {ChartKind::WithBarcode, ChartKind::SelfDescribing}) {
+        Library library;
+        const PrintedChart chart =
+            PrintChart({.kind = kind, .rows = 1, .columns = 24, .barcodeText = "JOB-17"});
+        ASSERT_TRUE(library.Measure(chart));
+        ASSERT_STREQ(VORA_GetBarcodeText(), "JOB-17");
+
+        Define(chart.definition);
+        SetOption("24043", "2");
+        ASSERT_TRUE(library.Feed(chart.sheet));
+        EXPECT_EQ(VORA_TriggerPreScan(), VORA_ERROR_CHART);
+        EXPECT_THAT(LastError(), Is(26000)) << "type " << static_cast<int>(kind);
+        EXPECT_STREQ(VORA_GetBarcodeText(), "") << "type " << static_cast<int>(kind);
+    }
+}
+
 // Patches without a width would all be read at the place of the first.
 TEST(Definition, ThatIsSpoiltAfterThePreScanIsRefused)
 {
