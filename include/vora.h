@@ -153,7 +153,9 @@ VORA_API int32_t VORA_MoveHome(void);
 /* Starts a chart: forgets the results of the last one, finds the start bar and the first row, and reads the
  * barcode of chart types 40 and 41. For type 41 the barcode sets "NumberOfRows", "NumberOfColumns" and the
  * rest of the grid. Chemistry strips need no pre-scan. Refused because VORA_IsChartInserted was left out after
- * the last chart or strip, it moves nothing and starts no chart, so the results of the last one stay.
+ * the last chart or strip, it moves nothing and starts no chart, so the results of the last one stay. It checks
+ * the definition before the sheet moves, except that of type 41, which comes with the barcode: refused for it,
+ * it leaves a waiting sheet where it is (docs/interface.md).
  *
  * Returns VORA_OK, the start-up codes, or
  *   VORA_ERROR_ARGUMENT       the chart definition is not valid
@@ -164,10 +166,11 @@ VORA_API int32_t VORA_MoveHome(void);
 VORA_API int32_t VORA_TriggerPreScan(void);
 
 /* Measures all remaining rows or, when `allRows` is 0, the next two. An edge-to-edge chart or a chemistry
- * strip is always measured whole. After the last row, and after a failure, the sheet is returned; rows that
- * earlier calls have delivered can still be read. A chemistry strip that was measured is not returned: a
- * short one has run out at the back, and a long one stays in, which only a VORA_MoveHome called next gives
- * back (docs/charts.md).
+ * strip is always measured whole. After the last row, and after a failure once the sheet has moved, the sheet
+ * is returned; rows that earlier calls have delivered can still be read. A strip refused for its type has not
+ * moved, and stays where it waits. A chemistry strip that was measured is not returned: a short one has run
+ * out at the back, and a long one stays in, which only a VORA_MoveHome called next gives back
+ * (docs/charts.md).
  *
  * Returns the codes of VORA_TriggerPreScan. VORA_ERROR_CHART also means that no chart has been started, or
  * that a strip matches no reference. */
