@@ -152,10 +152,10 @@ VORA_API int32_t VORA_MoveHome(void);
 
 /* Starts a chart: forgets the results of the last one, finds the start bar and the first row, and reads the
  * barcode of chart types 40 and 41. For type 41 the barcode sets "NumberOfRows", "NumberOfColumns" and the
- * rest of the grid. Chemistry strips need no pre-scan. Refused because VORA_IsChartInserted was left out after
- * the last chart or strip, it moves nothing and starts no chart, so the results of the last one stay. It checks
- * the definition before the sheet moves, except that of type 41, which comes with the barcode: refused for it,
- * it leaves a waiting sheet where it is (docs/interface.md).
+ * rest of the grid. Chemistry strips need no pre-scan. Refused because VORA_IsChartInserted was left out
+ * after the last chart or strip, it moves nothing and starts no chart, so the results of the last one stay.
+ * It checks the definition before the sheet moves, except that of type 41, which comes with the barcode:
+ * refused for it, it leaves a waiting sheet where it is (docs/interface.md).
  *
  * Returns VORA_OK, the start-up codes, or
  *   VORA_ERROR_ARGUMENT       the chart definition is not valid
@@ -177,8 +177,8 @@ VORA_API int32_t VORA_TriggerPreScan(void);
 VORA_API int32_t VORA_TriggerMeasurement(uint8_t allRows);
 
 /* The last barcode that a pre-scan has read. A pre-scan of chart type 40 or 41 starts with an empty text, and
- * empties it again when it fails, so that neither a sheet whose barcode cannot be read nor one that fails after
- * its barcode was read is given another sheet's text; a chart of any other type does not replace it.
+ * empties it again when it fails, so that neither a sheet whose barcode cannot be read nor one that fails
+ * after its barcode was read is given another sheet's text; a chart of any other type does not replace it.
  * The text is valid until the next call of this function, and empty before the first barcode or when this
  * call fails.
  *
