@@ -153,8 +153,10 @@ VORA_API int32_t VORA_MoveHome(void);
 
 /* Starts a chart: forgets the results of the last one, finds the start bar and the first row, and reads the
  * barcode of chart types 40 and 41. For type 41 the barcode sets "NumberOfRows", "NumberOfColumns" and the
- * rest of the grid. Chemistry strips need no pre-scan. Refused because VORA_IsChartInserted was left out, it
- * moves nothing and starts no chart, so the results of the last one stay.
+ * rest of the grid. Chemistry strips need no pre-scan. Refused because VORA_IsChartInserted was left out
+ * after the last chart or strip, it moves nothing and starts no chart, so the results of the last one stay.
+ * It checks the definition before the sheet moves, except that of type 41, which comes with the barcode:
+ * refused for it, it leaves a waiting sheet where it is (docs/interface.md).
  *
  * Returns VORA_OK, the start-up codes, or
  *   VORA_ERROR_ARGUMENT       the chart definition is not valid
@@ -165,17 +167,19 @@ VORA_API int32_t VORA_MoveHome(void);
 VORA_API int32_t VORA_TriggerPreScan(void);
 
 /* Measures all remaining rows or, when `allRows` is 0, the next two. An edge-to-edge chart or a chemistry
- * strip is always measured whole. After the last row, and after a failure, the sheet is returned; rows that
- * earlier calls have delivered can still be read. A chemistry strip that was measured is not returned: a
- * short one has run out at the back, and a long one stays in, which only a VORA_MoveHome called next gives
- * back (docs/charts.md).
+ * strip is always measured whole. After the last row, and after a failure once the sheet has moved, the sheet
+ * is returned; rows that earlier calls have delivered can still be read. A strip refused for its type has not
+ * moved, and stays where it waits. A chemistry strip that was measured is not returned: a short one has run
+ * out at the back, and a long one stays in, which only a VORA_MoveHome called next gives back
+ * (docs/charts.md).
  *
  * Returns the codes of VORA_TriggerPreScan. VORA_ERROR_CHART also means that no chart has been started, or
  * that a strip matches no reference. */
 VORA_API int32_t VORA_TriggerMeasurement(uint8_t allRows);
 
-/* The last barcode that a pre-scan has read. A pre-scan of chart type 40 or 41 starts with an empty text, so
- * that it stays empty when the sheet's barcode cannot be read; a chart of any other type does not replace it.
+/* The last barcode that a pre-scan has read. A pre-scan of chart type 40 or 41 starts with an empty text, and
+ * empties it again when it fails, so that neither a sheet whose barcode cannot be read nor one that fails
+ * after its barcode was read is given another sheet's text; a chart of any other type does not replace it.
  * The text is valid until the next call of this function, and empty before the first barcode or when this
  * call fails.
  *

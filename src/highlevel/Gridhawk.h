@@ -260,6 +260,7 @@ private:
     float rememberedYMarginMm = 0;  // above 0 while a skewed scan is under way
     float sheetDoubtMm = 0;         // how far the sheet may be off since its marks were last seen
     bool headAtPaperX = false;
+    bool stripSinceWait = false;  // a strip has been measured since the instrument last waited for a sheet
 
     // The chart in progress.
     bool preScanned = false;

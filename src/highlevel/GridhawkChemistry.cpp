@@ -26,6 +26,7 @@ void Gridhawk::InternalMeasurementChemistry(ChartType type)
     logger.CloseAll();
     logger.SetOptionStore(options);
     preScanned = false;
+    stripSinceWait = true;
     measuredRows.clear();
     deliveredRows = 0;
     rowsAreStripFields = true;

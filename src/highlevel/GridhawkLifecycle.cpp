@@ -95,10 +95,15 @@ void Gridhawk::RequirePreScan()
 }
 
 // The parked instrument has not looked for a sheet since the last chart, and must not draw in what it has not
-// seen. Refused before it starts, the pre-scan leaves the last chart's rows and the sheet where they are.
+// seen; nor must one that has measured a strip since, which it may still hold. Refused before it starts, the
+// pre-scan leaves the last chart's rows and the sheet where they are, whether or not the lamp answers.
 void Gridhawk::RequireSheetWaiting()
 {
-    device.RequireInitialised();
+    if (device.IsInitialised() && !stripSinceWait)
+        return;
+    SetStatusLedForError(ErrorCode::WrongSequence);
+    throw TOLMException(ErrorCode::WrongSequence,
+                        "wrong operating sequence: scanner not initialized before scan \r\n");
 }
 
 void Gridhawk::Dispatch(bool allRows)

@@ -41,17 +41,21 @@ float FeedRatioFromBar(float measuredMm, float nominalMm)
 
 void Gridhawk::TriggerPreScan()
 {
-    if (!switches.scanSimulation)
+    // An instrument that is left alone has waited for nothing, and fails at the first command instead.
+    if (!switches.AnySimulation())
         RequireSheetWaiting();
     feedRatios.Reset();
     pendingPreScanPicture = nullptr;
-    // The text comes without a return code: a barcode that cannot be read must not pass for the last one.
+    // The text comes without a return code: a barcode that cannot be read must not pass for the last one, and
+    // one that was read on a sheet that then failed must not pass for the next sheet's.
     if (HasBarcode())
         barcodeText.clear();
     if (switches.scanSimulation)
         return SimulatePrescan();
 
     const auto cleanUp = [&] {
+        if (HasBarcode())
+            barcodeText.clear();
         MoveHome(false);
         BestEffort([&] { LogPendingPreScanPicture(); });
         BestEffort([&] { EndChart(); });

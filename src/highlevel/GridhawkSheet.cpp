@@ -55,6 +55,7 @@ bool Gridhawk::IsChartInserted()
     BestEffort([&] { headAtPaperX = std::abs(device.GetXYPosMm().x - paperX) < kAtPaperXMm; });
     if (!headAtPaperX)
         PrepareForSheet(paperX);
+    stripSinceWait = false;
     return device.DetectPaper();
 }
 
@@ -112,9 +113,13 @@ float Gridhawk::GetHomeY() const
            (Length(OptionId::PatchSizeY) * static_cast<float>(currentRow - 1) + kEndlessRewindMm);
 }
 
+// Before row 0 the sheet goes back to where the chart started, which may lie anywhere down a sheet that was
+// already in. It keeps the count that it had there, from which the next pre-scan finds its bar again.
 float Gridhawk::HomeY() const
 {
-    return IsEndless() ? kEndlessHomeYMm : 0.0f;
+    if (!IsEndless())
+        return 0.0f;
+    return currentRow == 0 ? chartStartY : kEndlessHomeYMm;
 }
 
 void Gridhawk::ReturnSheet(float yOutside)

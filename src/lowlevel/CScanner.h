@@ -54,6 +54,7 @@ public:
     void Park();
     // Fails with the lamp red, as a scan would, when no initialisation has followed the last park.
     void RequireInitialised();
+    bool IsInitialised() const { return initialised; }
 
     // Calibration data.
     void CheckChipIdAndLoadCalibration();

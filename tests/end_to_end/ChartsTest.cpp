@@ -511,7 +511,8 @@ TEST(ChartRows, EndlessModeFindsTheBarAgainOnlyWithin37MmOfRow0)
 }
 
 // A pre-scan that fails in endless mode takes the sheet back to where it started, wherever the head has
-// stopped, so that the sheet is measured once the definition is mended.
+// stopped, so that the sheet is measured once the definition is mended. A sheet that is already in may have
+// been left anywhere down its length: by a pre-scan, or by the first two rows.
 TEST(ChartRows, EndlessModeGoesOnAtTheWaitAfterAFailedPreScan)
 {
     struct Spoilt {
@@ -523,14 +524,25 @@ TEST(ChartRows, EndlessModeGoesOnAtTheWaitAfterAFailedPreScan)
         {{"LargeBarSizeY", 9}, 24000},      // on the bar's line
         {{"DistToFirstLineY", 40}, 26000},  // on row 0's line
     };
-    for (const bool afterAChart : {false, true}) {
+    enum class Before { NewSheet, Chart, PreScan, TwoRows };
+    const std::pair<Before, const char*> befores[] = {{Before::NewSheet, " on a new sheet"},
+                                                      {Before::Chart, " after a chart"},
+                                                      {Before::PreScan, " after a pre-scan"},
+                                                      {Before::TwoRows, " after two rows"}};
+    for (const auto& [before, name] : befores) {
         for (const auto& [option, code] : spoilts) {
-            const std::string where = option.name + (afterAChart ? " after a chart" : " on a new sheet");
+            const std::string where = option.name + name;
             Library library;
             const PrintedChart chart = PrintChart({.rows = 3, .barToPatchesMm = 12});
             SetOption("EndlessMeasurement", "1");
             Define(chart.definition);
-            ASSERT_TRUE(afterAChart ? library.Measure(chart) : library.Feed(chart.sheet)) << where;
+            ASSERT_TRUE(library.Feed(chart.sheet)) << where;
+            if (before != Before::NewSheet) {
+                ASSERT_TRUE(Succeeds(VORA_TriggerPreScan())) << where;
+            }
+            if (before == Before::Chart || before == Before::TwoRows) {
+                ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(before == Before::Chart))) << where;
+            }
             ASSERT_TRUE(Succeeds(VORA_IsChartInserted())) << where;
             const double feedMm = library->GetState().feedMm;
 

@@ -261,6 +261,90 @@ TEST(ControlStrips, AreLeftInTheRollersOnlyWhenLong)
     }
 }
 
+// A strip's flow ends without parking the head, and a pre-scan must still wait for a sheet: drawn in, the
+// strip would be put out with its rows lost.
+TEST(ControlStrips, LeftInTheRollersAreNoSheetForAPreScan)
+{
+    Library library;
+    const ControlStrip strip = PrintControlStrip(10);
+    ASSERT_TRUE(MeasureStrip(library, strip));
+    const double feedMm = library->GetState().feedMm;
+    Define(PrintChart({.rows = 2, .columns = 8}).definition);
+    library->ClearTranscript();
+
+    EXPECT_EQ(VORA_TriggerPreScan(), VORA_ERROR_CHART);
+    EXPECT_THAT(LastError(), Is(16000, HasSubstr("scanner not initialized before scan")));
+    EXPECT_THAT(library->Commands(), testing::ElementsAre("L r 00"));
+    EXPECT_EQ(library->GetState().feedMm, feedMm);
+    EXPECT_TRUE(ReadsAsPrinted(strip));
+
+    EXPECT_TRUE(Succeeds(VORA_MoveHome()));
+    EXPECT_FALSE(library->GetState().sheetPresent);
+}
+
+// A definition that is refused before the sheet has moved leaves it where it waits, for the definition
+// to be mended. Outside endless mode the next look for a sheet gives it back, as it does any sheet that is
+// in; in endless mode the sheet is then measured.
+TEST(Definition, RefusedBeforeTheSheetMovesLeavesItWhereItWaits)
+{
+    struct Refusal {
+        const char* name;
+        Sheet sheet;
+        Definition definition;
+        OptionText spoilt;
+        int code;
+        bool strip;
+    };
+    const PrintedChart chart = PrintChart({.rows = 2, .columns = 8});
+    const EdgeToEdgeChart edgeToEdge = PrintEdgeToEdgeChart({.columns = 8});
+    const ControlStrip strip = PrintControlStrip(24);
+    const Refusal refusals[] = {
+        {"marks too close", chart.sheet, chart.definition, {"MarkerDistance", 40}, 21005, false},
+        {"gray bars too close",
+         edgeToEdge.chart.sheet,
+         edgeToEdge.chart.definition,
+         {"GrayBarInterval", 9.8},
+         20301,
+         false},
+        {"gray bars too near the row",
+         edgeToEdge.chart.sheet,
+         edgeToEdge.chart.definition,
+         {"GrayBarChartline", 7.3},
+         20302,
+         false},
+        {"strip of no known layout", strip.sheet, strip.definition, {"ChartType", 12}, 21013, true},
+        {"unknown type", strip.sheet, strip.definition, {"ChartType", 30}, 21013, true},
+    };
+    for (const auto& [name, sheet, definition, spoilt, code, isStrip] : refusals) {
+        for (const bool endless : {false, true}) {
+            SCOPED_TRACE(testing::Message() << name << (endless ? ", endless" : ""));
+            Library library;
+            SetOption("EndlessMeasurement", endless ? "1" : "0");
+            Define(definition);
+            SetOption(spoilt.name, spoilt.value);
+            ASSERT_TRUE(library.Feed(sheet));
+            const double feedMm = library->GetState().feedMm;
+
+            EXPECT_EQ(isStrip ? VORA_TriggerMeasurement(1) : VORA_TriggerPreScan(), VORA_ERROR_ARGUMENT);
+            EXPECT_THAT(LastError(), Is(code));
+            EXPECT_EQ(library->GetState().feedMm, feedMm);
+            EXPECT_TRUE(library->GetState().sheetPresent);
+
+            Define(definition);
+            if (!endless) {
+                EXPECT_EQ(VORA_IsChartInserted(), VORA_NO_CHART);
+                EXPECT_FALSE(library->GetState().sheetPresent);
+                continue;
+            }
+            ASSERT_TRUE(Succeeds(VORA_IsChartInserted()));
+            if (!isStrip) {
+                ASSERT_TRUE(Succeeds(VORA_TriggerPreScan()));
+            }
+            EXPECT_TRUE(Succeeds(VORA_TriggerMeasurement(1)));
+        }
+    }
+}
+
 TEST(ControlStrips, BlankStripAndUnknownTypesFail)
 {
     const ScratchFolder folder;

@@ -375,6 +375,49 @@ TEST(BarcodeText, IsEmptyWhenTheSheetsBarcodeCannotBeRead)
     EXPECT_STREQ(VORA_GetBarcodeText(), "");
 }
 
+// The refusal of a pre-scan without the wait turns the lamp red, and a lamp that does not answer must not
+// make it a failure that ends the last chart.
+TEST(CallOrder, PreScanRefusedForWantOfTheWaitKeepsTheLastChartWhateverTheLampAnswers)
+{
+    const PrintedChart chart =
+        PrintChart({.kind = ChartKind::WithBarcode, .rows = 1, .columns = 24, .barcodeText = "JOB-17"});
+    for (const auto& [name, fault] : {std::pair{"unanswered", Fault::Silence()},
+                                      {"error line", Fault::ErrorLine()},
+                                      {"lost bytes", Fault::LostBytes()},
+                                      {"short write", Fault::ShortWrite()}}) {
+        Library library;
+        ASSERT_TRUE(library.Measure(chart)) << name;
+        library->Inject(fault, Moment::Command("L r"));
+        EXPECT_EQ(VORA_TriggerPreScan(), VORA_ERROR_CHART) << name;
+        EXPECT_THAT(LastError(), Is(16000)) << name;
+        EXPECT_EQ(library->FaultCount(), 1u) << name;
+        EXPECT_TRUE(library->GetState().IsParked()) << name;
+        EXPECT_TRUE(MatchesPrint(chart)) << name;
+        EXPECT_STREQ(VORA_GetBarcodeText(), "JOB-17") << name;
+        ASSERT_TRUE(library.Measure(chart)) << name;
+    }
+}
+
+// A barcode that was read belongs to its sheet only once the pre-scan has found the sheet as defined: here
+// it looks for rectangles at marks printed as rhombi, on the line after the barcode's.
+TEST(BarcodeText, IsEmptyWhenThePreScanFailsAfterReadingIt)
+{
+    for (const ChartKind kind : {ChartKind::WithBarcode, ChartKind::SelfDescribing}) {
+        Library library;
+        const PrintedChart chart =
+            PrintChart({.kind = kind, .rows = 1, .columns = 24, .barcodeText = "JOB-17"});
+        ASSERT_TRUE(library.Measure(chart));
+        ASSERT_STREQ(VORA_GetBarcodeText(), "JOB-17");
+
+        Define(chart.definition);
+        SetOption("24043", "2");
+        ASSERT_TRUE(library.Feed(chart.sheet));
+        EXPECT_EQ(VORA_TriggerPreScan(), VORA_ERROR_CHART);
+        EXPECT_THAT(LastError(), Is(26000)) << "type " << static_cast<int>(kind);
+        EXPECT_STREQ(VORA_GetBarcodeText(), "") << "type " << static_cast<int>(kind);
+    }
+}
+
 // Patches without a width would all be read at the place of the first.
 TEST(Definition, ThatIsSpoiltAfterThePreScanIsRefused)
 {
