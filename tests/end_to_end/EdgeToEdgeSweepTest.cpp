@@ -378,21 +378,43 @@ TEST(EdgeToEdge, FindsTheClosingMarksWhereTheSkewHasCarriedThem)
     }
 }
 
-// Just inside the reach that docs/charts.md states for the closing marks, and just beyond it.
+// Just inside the reach that docs/charts.md states for the closing marks, and beyond it: on the left, and on
+// the right up to where the scan of their line no longer reaches them at all. Every one beyond is refused as
+// a line whose marks were not found.
 TEST(EdgeToEdge, ClosingMarksReachAsFarAsTheScanOfTheirLine)
 {
-    const GrayBarLayout bars{.count = 9, .intervalMm = 50, .toMarkLineMm = 20};
-    for (const auto& [skew, reads] :
-         {std::pair{0.045, true}, {0.047, false}, {-0.043, true}, {-0.0445, false}}) {
-        SCOPED_TRACE(testing::Message() << "skew " << skew);
-        const Case test{
-            .layout = kTallRows, .grayBars = bars, .placement = {.skew = skew, .shift = {1, 0}}, .model = {}};
+    const GrayBarLayout bars{.count = 9, .intervalMm = 50, .toMarkLineMm = 20};  // 440 mm below the patches
+    const GrayBarLayout longer{.count = 13, .intervalMm = 50, .toMarkLineMm = 20};  // 640 mm
+    struct Reach {
+        GrayBarLayout bars;
+        double skew;
+        bool reads;
+    };
+    for (const auto& [layout, skew, reads] : {Reach{bars, 0.045, true},
+                                              {bars, 0.047, false},
+                                              {bars, -0.043, true},
+                                              {bars, -0.0445, false},
+                                              {bars, -0.0455, false},
+                                              {bars, -0.0478, false},
+                                              {longer, -0.0391, false},
+                                              {longer, -0.047, false}}) {
+        const Case test{.layout = kTallRows,
+                        .grayBars = layout,
+                        .placement = {.skew = skew, .shift = {1, 0}},
+                        .model = {}};
         const EdgeToEdgeChart print = PrintEdgeToEdgeChart(test.layout, test.grayBars);
+        const Point mark = print.chart.Mark(0, Side::Right);
+        const double beyond =
+            InInstrument({mark.x, mark.y + ToClosingLineMm(layout)}, test.placement, test.model).x -
+            InInstrument(mark, test.placement, test.model).x;
+        SCOPED_TRACE(testing::Message() << "skew " << skew << ", right closing mark " << beyond
+                                        << " mm right of the patches' one");
         EXPECT_EQ(AreClosingMarksWithinReach(test, print), reads);
         Library library(test.model);
         EXPECT_EQ(static_cast<bool>(library.Measure(print.chart, test.placement)), reads);
         if (!reads) {
-            EXPECT_THAT(LastError(), Is(26000));
+            EXPECT_THAT(LastError(), Is(26000, "chart line " + std::to_string(test.grayBars.count + 2) +
+                                                   ": marks not found !"));
         }
     }
 }
