@@ -4,12 +4,15 @@
 // gray bar as the bar is printed where the library says that the sample was taken.
 #include "end_to_end/Envelope.h"
 #include "end_to_end/Sweep.h"
+#include "support/ScratchFolder.h"
 #include "virtual-instrument/sheets/EdgeToEdgeChart.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iostream>
+#include <optional>
+#include <sstream>
 #include <utility>
 
 namespace {
@@ -491,4 +494,168 @@ TEST(EdgeToEdge, ClosingLineLiesWithinTheFeedsCount)
         EXPECT_THAT(LastError(), Is(14027, "Y position out of range: 888.301 mm \r\n"));
     }
 }
+}  // namespace
+
+// How closely the pre-scan measures the skew, which it checks twice against its limit: by the start bar's
+// slope, and by that of the patches' marks. Both are measured in the instrument's millimetres, so a sheet
+// lying askew by s and fed f long shows s times f. docs/charts.md states how far each may lie off, as a
+// height over the bar's length or over the marks' distance; the file of positions gives both slopes.
+namespace {
+
+constexpr std::uint32_t kSkewSeed = 51;
+constexpr int kSkewBlocks = 8;
+constexpr int kPreScansPerBlock = 250;
+
+// A bar reads flatter than it lies, never steeper by more than this. The marks read either way, a rectangle
+// less exactly.
+constexpr double kBarSteeperMm = 0.03;
+constexpr double kRhombusMarksMm = 0.07;
+constexpr double kRectangleMarksMm = 0.4;
+
+// A bar of a given length begins this far in on the test charts, and here reaches at least this far beyond
+// the line where it is looked for.
+constexpr double kEdgeToBarMm = 15.0;
+constexpr double kBarLineCrossingMm = 5.0;
+
+struct SkewCase {
+    Case chart;
+    EdgeToEdgeChart print;
+};
+
+std::ostream& operator<<(std::ostream& stream, const SkewCase& test)
+{
+    return stream << test.chart << ", bar " << test.print.chart.bar.width << " mm";
+}
+
+// Half the charts keep the longest bar that reads; the others have one from 15 mm in, which crosses the
+// line where the bar is looked for and keeps the sheet's width.
+SkewCase DrawSkewCase(Dice& dice, int index)
+{
+    for (;;) {
+        Case chart = Draw(dice, index);
+        SkewCase test{chart, PrintEdgeToEdgeChart(chart.layout, chart.grayBars)};
+        ChartLayout& layout = test.chart.layout;
+        const double width = test.print.chart.sheet.Width();
+        const double line = SearchLineMm(test.chart, width, false);
+        const double shortest = line - kEdgeToBarMm + kBarLineCrossingMm;
+        const double longest = std::min(width - 2 * kEdgeToBarMm, line + kBarReachMm - kEdgeToBarMm);
+        if (dice.Below(2) == 0 || longest < shortest)
+            return test;
+        layout.barLengthMm = dice.Between(shortest, longest);
+        test.print = PrintEdgeToEdgeChart(layout, test.chart.grayBars);
+        if (test.print.chart.sheet.Width() == width && IsRowWithinReach(test.chart, test.print.chart))
+            return test;
+    }
+}
+
+// The slope of the last line of Log_Positions.txt that begins so: the bar's, or that of the reverse scan of
+// row 0, which the pre-scan counts as line 1.
+std::optional<double> LoggedSlope(const std::string& log, const std::string& start)
+{
+    constexpr int kSlopeField = 6;
+    std::optional<double> slope;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(start, 0) != 0)
+            continue;
+        std::istringstream fields(line);
+        std::string field;
+        for (int index = 0; index <= kSlopeField; ++index)
+            fields >> field;
+        slope = std::stod(field);
+    }
+    return slope;
+}
+
+// A refusal for skew gives the slope that it found in its text.
+std::optional<double> RefusedSlope(const Failure& error, const std::string& check)
+{
+    const std::size_t actual = error.text.find("actual: ");
+    if (error.code != 28000 || error.text.find(check) == std::string::npos || actual == std::string::npos)
+        return std::nullopt;
+    return std::stod(error.text.substr(actual + std::string("actual: ").size()));
+}
+
+// How far each measurement came, at its worst, to what is stated, as a share of it.
+struct SkewTally : Tally {
+    double shortestBarMm = 1000;
+    double longestBarMm = 0;
+    double barFlatterMm = 0;
+    double barSteeper = 0;
+    double rhombusMarks = 0;
+    double rectangleMarks = 0;
+
+    void Add(const SkewTally& other)
+    {
+        Tally::Add(other);
+        shortestBarMm = std::min(shortestBarMm, other.shortestBarMm);
+        longestBarMm = std::max(longestBarMm, other.longestBarMm);
+        barFlatterMm = std::max(barFlatterMm, other.barFlatterMm);
+        barSteeper = std::max(barSteeper, other.barSteeper);
+        rhombusMarks = std::max(rhombusMarks, other.rhombusMarks);
+        rectangleMarks = std::max(rectangleMarks, other.rectangleMarks);
+    }
+};
+
+std::ostream& operator<<(std::ostream& stream, const SkewTally& tally)
+{
+    return stream << "skew sweep: " << Counts(tally, "pre-scans") << "; bars of " << tally.shortestBarMm
+                  << " to " << tally.longestBarMm << " mm read flatter by up to " << tally.barFlatterMm
+                  << " mm over their length, and steeper by up to " << tally.barSteeper
+                  << " of what is stated, rhombus marks off by " << tally.rhombusMarks << ", rectangles by "
+                  << tally.rectangleMarks;
+}
+
+const testing::Environment* const kSkewSummary =
+    testing::AddGlobalTestEnvironment(new SweepSummary<SkewTally>);
+
+class SkewSweep : public testing::TestWithParam<int> {};
+
+TEST_P(SkewSweep, MeasuresTheSkewAsCloselyAsStated)
+{
+    const ScratchFolder folder;  // a chart's log replaces the last one's
+    SkewTally tally;
+    // Each block draws from a seed of its own: the draws before a block would cost more than its pre-scans.
+    for (const SkewCase& test : DrawBlock(kSkewSeed + GetParam(), 0, kPreScansPerBlock, DrawSkewCase)) {
+        SCOPED_TRACE(testing::Message() << test);
+        const Library library(test.chart.model);
+        SetOption("LoggingLevel", "1");
+        std::int32_t code = DefineAndFeed(*library, test.print.chart.definition, test.print.chart.sheet,
+                                          test.chart.placement);
+        if (code == VORA_OK)
+            code = VORA_TriggerPreScan();
+        const Failure error = LastError();
+        tally.Reads(test, code);
+
+        const std::string log = ReadText("Log_Positions.txt");
+        const std::optional<double> bar =
+            code == VORA_OK ? LoggedSlope(log, "Bar") : RefusedSlope(error, "prescan:  skew");
+        const std::optional<double> marks =
+            code == VORA_OK ? LoggedSlope(log, "1\t") : RefusedSlope(error, "alignment skewRev");
+        const double shown = test.chart.placement.skew * test.chart.placement.feedScale;
+        if (bar) {
+            const double steeper = (std::abs(*bar) - std::abs(shown)) * test.print.chart.bar.width;
+            EXPECT_LE(steeper, kBarSteeperMm)
+                << "mm over the bar's length, read " << *bar << " for " << shown;
+            tally.barSteeper = std::max(tally.barSteeper, steeper / kBarSteeperMm);
+            tally.barFlatterMm = std::max(tally.barFlatterMm, -steeper);
+            tally.shortestBarMm = std::min(tally.shortestBarMm, test.print.chart.bar.width);
+            tally.longestBarMm = std::max(tally.longestBarMm, test.print.chart.bar.width);
+        }
+        if (marks) {
+            const bool rectangles = test.chart.layout.markShape == MarkShape::Rectangle;
+            const double stated = rectangles ? kRectangleMarksMm : kRhombusMarksMm;
+            const double off = std::abs(*marks - shown) * test.chart.layout.MarkDistanceMm();
+            EXPECT_LE(off, stated) << "mm over the marks' distance, read " << *marks << " for " << shown;
+            double& worst = rectangles ? tally.rectangleMarks : tally.rhombusMarks;
+            worst = std::max(worst, off / stated);
+        }
+        EXPECT_TRUE(code == VORA_OK || bar || marks) << "refused for other than skew: " << error;
+    }
+    std::cout << tally << "\n";
+    SweepSummary<SkewTally>::Add(tally);
+}
+
+INSTANTIATE_TEST_SUITE_P(, SkewSweep, testing::Range(0, kSkewBlocks));
+
 }  // namespace
