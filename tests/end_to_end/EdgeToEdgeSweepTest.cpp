@@ -313,15 +313,62 @@ double ExpectAsPrinted(const Case& test, const EdgeToEdgeChart& print)
     return worst;
 }
 
+// A bar's scan runs from the home to 22 mm right of the patches' right mark, or to where the head's travel
+// ends first. Its samples lie 0.695 mm apart; the 7 nearest the home and the 20 furthest from it are left
+// out, and each is given the place where the next one was taken. In the line sensor's terms, with the
+// spectrometer's offset taken off, the samples thus begin and end within these bands, as docs/charts.md
+// states.
+constexpr std::pair<double, double> kFirstSampleFromHomeMm = {4.4, 5.8};
+constexpr std::pair<double, double> kLastSampleBeforeScanEndMm = {13.2, 15.0};
+
+// The stretch of the bars' scans that has samples: how far its ends came, the nearest and the furthest.
+struct Stretch {
+    std::pair<double, double> fromHomeMm = {1e9, -1e9};
+    std::pair<double, double> beforeEndMm = {1e9, -1e9};
+};
+
+void Widen(std::pair<double, double>& range, double value)
+{
+    range = {std::min(range.first, value), std::max(range.second, value)};
+}
+
+void ExpectSampledStretch(const Case& test, const EdgeToEdgeChart& print, Stretch& stretch)
+{
+    const double rightMark = InInstrument(print.chart.Mark(0, Side::Right), test.placement, test.model).x;
+    const double scanEnd =
+        std::min(std::stod(GetOption("MaxChartSizeX")), rightMark + kClosingScanBeyondMarkMm);
+    for (int bar = 0; bar < test.grayBars.count; ++bar) {
+        std::pair<double, double> along = {1e9, -1e9};
+        for (int sample = 0; sample < VORA_GetNumberOfSamples(2 + bar); ++sample) {
+            float position[VORA_POSITION_SIZE];
+            EXPECT_TRUE(Succeeds(VORA_GetPosition(position, 2 + bar, sample)));
+            Widen(along, position[0] - test.model.spectrometerOffsetMm.x);
+        }
+        EXPECT_THAT(along.first, testing::AllOf(testing::Ge(kFirstSampleFromHomeMm.first),
+                                                testing::Le(kFirstSampleFromHomeMm.second)))
+            << "bar " << bar << ": its first sample, from the home";
+        EXPECT_THAT(scanEnd - along.second, testing::AllOf(testing::Ge(kLastSampleBeforeScanEndMm.first),
+                                                           testing::Le(kLastSampleBeforeScanEndMm.second)))
+            << "bar " << bar << ": its last sample, before the scan's end at " << scanEnd;
+        Widen(stretch.fromHomeMm, along.first);
+        Widen(stretch.beforeEndMm, scanEnd - along.second);
+    }
+}
+
 // The counts, and how far the bars' scans of the charts that read drifted.
 struct EdgeToEdgeTally : Tally {
     double worstDrift = 0;
+    Stretch stretch;
 };
 
 std::ostream& operator<<(std::ostream& stream, const EdgeToEdgeTally& tally)
 {
+    const Stretch& stretch = tally.stretch;
     return stream << "edge-to-edge sweep: " << Counts(tally, "charts") << "; the bars' scans drifted up to "
-                  << tally.worstDrift << " of what is allowed";
+                  << tally.worstDrift << " of what is allowed; their samples began "
+                  << stretch.fromHomeMm.first << " to " << stretch.fromHomeMm.second
+                  << " mm from the home and ended " << stretch.beforeEndMm.first << " to "
+                  << stretch.beforeEndMm.second << " mm before the scan's end";
 }
 
 class EdgeToEdgeSweep : public testing::TestWithParam<int> {};
@@ -338,6 +385,7 @@ TEST_P(EdgeToEdgeSweep, ReadsNearlyEveryChartAndNeverAWrongOne)
         const double drift = ExpectAsPrinted(test, print);
         EXPECT_LE(drift, 1.0) << "of the drift that the documents allow";
         tally.worstDrift = std::max(tally.worstDrift, drift);
+        ExpectSampledStretch(test, print, tally.stretch);
     }
     std::cout << tally << "\n";
     EXPECT_GE(tally.read, kShareThatMustRead * tally.measured);
@@ -492,6 +540,68 @@ TEST(EdgeToEdge, ClosingLineLiesWithinTheFeedsCount)
         ASSERT_TRUE(library.PreScan(print.chart, test.placement));
         EXPECT_EQ(VORA_TriggerMeasurement(1), VORA_ERROR_INSTRUMENT);
         EXPECT_THAT(LastError(), Is(14027, "Y position out of range: 888.301 mm \r\n"));
+    }
+}
+
+// The head is sent along the closing line where the library expects it, from the scan's end to the home, and
+// the feed's count ends at 32767 steps of 0.325 / 12 mm. The expectation is off by up to the drift, so a path
+// that lies within that less the drift is driven, and one beyond it plus the drift is refused, on a skewed
+// sheet by its lower end.
+TEST(EdgeToEdge, ClosingLineIsRefusedWhereItsPathLeavesTheFeedsCount)
+{
+    constexpr double kFeedsCountMm = 32767 * 0.325 / 12;
+    constexpr double kMarginMm = 0.1;
+    struct Sheet {
+        MarkShape shape;
+        Placement placement;
+        Point spectrometerOffsetMm;
+    };
+    for (const auto& [shape, placement, offset] :
+         {Sheet{MarkShape::Rhombus, {}, {11.84, 0}},
+          {MarkShape::Rhombus, {.skew = 0.015, .feedScale = 1.015}, {12.5, 1.3}},
+          {MarkShape::Rectangle, {.skew = -0.02, .feedScale = 0.985}, {11.0, -1.3}},
+          {MarkShape::Rectangle, {.skew = 0.012, .shift = {1, 2}}, {11.84, 0.6}}}) {
+        for (const bool reads : {true, false}) {
+            Case test{.layout = {.columns = 8, .patchWidthMm = 10, .patchHeightMm = 14, .markShape = shape},
+                      .grayBars = {.count = 17, .intervalMm = 49, .heightMm = 14},
+                      .placement = placement,
+                      .model = {.spectrometerOffsetMm = offset}};
+            // The path's lower end, as the head is to meet it, for a distance from the last bar to the marks.
+            const auto lowerEnd = [&](double toMarkLine) {
+                test.grayBars.toMarkLineMm = toMarkLine;
+                const EdgeToEdgeChart print = PrintEdgeToEdgeChart(test.layout, test.grayBars);
+                const double below = ToClosingLineMm(test.grayBars);
+                const Point left = print.chart.Mark(0, Side::Left);
+                const Point right = print.chart.Mark(0, Side::Right);
+                const Point closingLeft = InInstrument({left.x, left.y + below}, test.placement, test.model);
+                const Point closingRight =
+                    InInstrument({right.x, right.y + below}, test.placement, test.model);
+                const double slope = (closingRight.y - closingLeft.y) / (closingRight.x - closingLeft.x);
+                const double scanEnd =
+                    InInstrument(right, test.placement, test.model).x + kClosingScanBeyondMarkMm;
+                return closingLeft.y + slope * std::max(-closingLeft.x, scanEnd - closingLeft.x) - offset.y;
+            };
+            // The drift grows with the distance that is sought, a little.
+            const double perMm = lowerEnd(21) - lowerEnd(20);
+            for (int pass = 0; pass < 2; ++pass) {
+                const double drift =
+                    LargestDriftMm(shape, ToClosingLineMm(test.grayBars)) * placement.feedScale + kMarginMm;
+                const double target = reads ? kFeedsCountMm - drift : kFeedsCountMm + drift;
+                lowerEnd(20 + (target - lowerEnd(20)) / perMm);
+            }
+            SCOPED_TRACE(testing::Message()
+                         << "skew " << placement.skew << ", " << (reads ? "within" : "beyond")
+                         << ": the path's lower end at " << lowerEnd(test.grayBars.toMarkLineMm) << " mm");
+            const EdgeToEdgeChart print = PrintEdgeToEdgeChart(test.layout, test.grayBars);
+            Library library(test.model);
+            if (reads) {
+                EXPECT_TRUE(library.Measure(print.chart, test.placement));
+                continue;
+            }
+            ASSERT_TRUE(library.PreScan(print.chart, test.placement));
+            EXPECT_EQ(VORA_TriggerMeasurement(1), VORA_ERROR_INSTRUMENT);
+            EXPECT_THAT(LastError(), Is(14027, testing::StartsWith("Y position out of range")));
+        }
     }
 }
 }  // namespace
