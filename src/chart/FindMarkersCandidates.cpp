@@ -27,12 +27,20 @@ bool IsReverse(const ChartZeile& line)
     return line.lineNumber % 2 != 0;
 }
 
+// A mark predicted where the scan did not reach cannot be found on its line: that window is empty.
 SampleRange WindowAround(float predictedX, const ChartZeile& line, const CScanner& scanner, int templateRows)
 {
     const bool isReverse = IsReverse(line);
     const auto direction = isReverse ? ScanDirection::Reverse : ScanDirection::Forward;
-    const int sample = scanner.GetXSample(predictedX, direction, LowLevel::Sensor::Line) -
-                       (isReverse ? scanner.GetScanHeader().samplesFwd : 0);
+    int nearest = 0;
+    try {
+        nearest = scanner.GetXSample(predictedX, direction, LowLevel::Sensor::Line);
+    } catch (const TOLMException& failure) {
+        if (failure.GetErrorCode() != ErrorCode::Inner)
+            throw;
+        return {};
+    }
+    const int sample = nearest - (isReverse ? scanner.GetScanHeader().samplesFwd : 0);
     return {std::max(sample - templateRows / 2 - kSlackSamples, 0),
             std::min(sample + kSlackSamples, line.Length())};
 }

@@ -4,12 +4,15 @@
 // gray bar as the bar is printed where the library says that the sample was taken.
 #include "end_to_end/Envelope.h"
 #include "end_to_end/Sweep.h"
+#include "support/ScratchFolder.h"
 #include "virtual-instrument/sheets/EdgeToEdgeChart.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iostream>
+#include <optional>
+#include <sstream>
 #include <utility>
 
 namespace {
@@ -310,15 +313,62 @@ double ExpectAsPrinted(const Case& test, const EdgeToEdgeChart& print)
     return worst;
 }
 
+// A bar's scan runs from the home to 22 mm right of the patches' right mark, or to where the head's travel
+// ends first. Its samples lie 0.695 mm apart; the 7 nearest the home and the 20 furthest from it are left
+// out, and each is given the place where the next one was taken. In the line sensor's terms, with the
+// spectrometer's offset taken off, the samples thus begin and end within these bands, as docs/charts.md
+// states.
+constexpr std::pair<double, double> kFirstSampleFromHomeMm = {4.4, 5.8};
+constexpr std::pair<double, double> kLastSampleBeforeScanEndMm = {13.2, 15.0};
+
+// The stretch of the bars' scans that has samples: how far its ends came, the nearest and the furthest.
+struct Stretch {
+    std::pair<double, double> fromHomeMm = {1e9, -1e9};
+    std::pair<double, double> beforeEndMm = {1e9, -1e9};
+};
+
+void Widen(std::pair<double, double>& range, double value)
+{
+    range = {std::min(range.first, value), std::max(range.second, value)};
+}
+
+void ExpectSampledStretch(const Case& test, const EdgeToEdgeChart& print, Stretch& stretch)
+{
+    const double rightMark = InInstrument(print.chart.Mark(0, Side::Right), test.placement, test.model).x;
+    const double scanEnd =
+        std::min(std::stod(GetOption("MaxChartSizeX")), rightMark + kClosingScanBeyondMarkMm);
+    for (int bar = 0; bar < test.grayBars.count; ++bar) {
+        std::pair<double, double> along = {1e9, -1e9};
+        for (int sample = 0; sample < VORA_GetNumberOfSamples(2 + bar); ++sample) {
+            float position[VORA_POSITION_SIZE];
+            EXPECT_TRUE(Succeeds(VORA_GetPosition(position, 2 + bar, sample)));
+            Widen(along, position[0] - test.model.spectrometerOffsetMm.x);
+        }
+        EXPECT_THAT(along.first, testing::AllOf(testing::Ge(kFirstSampleFromHomeMm.first),
+                                                testing::Le(kFirstSampleFromHomeMm.second)))
+            << "bar " << bar << ": its first sample, from the home";
+        EXPECT_THAT(scanEnd - along.second, testing::AllOf(testing::Ge(kLastSampleBeforeScanEndMm.first),
+                                                           testing::Le(kLastSampleBeforeScanEndMm.second)))
+            << "bar " << bar << ": its last sample, before the scan's end at " << scanEnd;
+        Widen(stretch.fromHomeMm, along.first);
+        Widen(stretch.beforeEndMm, scanEnd - along.second);
+    }
+}
+
 // The counts, and how far the bars' scans of the charts that read drifted.
 struct EdgeToEdgeTally : Tally {
     double worstDrift = 0;
+    Stretch stretch;
 };
 
 std::ostream& operator<<(std::ostream& stream, const EdgeToEdgeTally& tally)
 {
+    const Stretch& stretch = tally.stretch;
     return stream << "edge-to-edge sweep: " << Counts(tally, "charts") << "; the bars' scans drifted up to "
-                  << tally.worstDrift << " of what is allowed";
+                  << tally.worstDrift << " of what is allowed; their samples began "
+                  << stretch.fromHomeMm.first << " to " << stretch.fromHomeMm.second
+                  << " mm from the home and ended " << stretch.beforeEndMm.first << " to "
+                  << stretch.beforeEndMm.second << " mm before the scan's end";
 }
 
 class EdgeToEdgeSweep : public testing::TestWithParam<int> {};
@@ -335,6 +385,7 @@ TEST_P(EdgeToEdgeSweep, ReadsNearlyEveryChartAndNeverAWrongOne)
         const double drift = ExpectAsPrinted(test, print);
         EXPECT_LE(drift, 1.0) << "of the drift that the documents allow";
         tally.worstDrift = std::max(tally.worstDrift, drift);
+        ExpectSampledStretch(test, print, tally.stretch);
     }
     std::cout << tally << "\n";
     EXPECT_GE(tally.read, kShareThatMustRead * tally.measured);
@@ -378,21 +429,43 @@ TEST(EdgeToEdge, FindsTheClosingMarksWhereTheSkewHasCarriedThem)
     }
 }
 
-// Just inside the reach that docs/charts.md states for the closing marks, and just beyond it.
+// Just inside the reach that docs/charts.md states for the closing marks, and beyond it: on the left, and on
+// the right up to where the scan of their line no longer reaches them at all. Every one beyond is refused as
+// a line whose marks were not found.
 TEST(EdgeToEdge, ClosingMarksReachAsFarAsTheScanOfTheirLine)
 {
-    const GrayBarLayout bars{.count = 9, .intervalMm = 50, .toMarkLineMm = 20};
-    for (const auto& [skew, reads] :
-         {std::pair{0.045, true}, {0.047, false}, {-0.043, true}, {-0.0445, false}}) {
-        SCOPED_TRACE(testing::Message() << "skew " << skew);
-        const Case test{
-            .layout = kTallRows, .grayBars = bars, .placement = {.skew = skew, .shift = {1, 0}}, .model = {}};
+    const GrayBarLayout bars{.count = 9, .intervalMm = 50, .toMarkLineMm = 20};  // 440 mm below the patches
+    const GrayBarLayout longer{.count = 13, .intervalMm = 50, .toMarkLineMm = 20};  // 640 mm
+    struct Reach {
+        GrayBarLayout bars;
+        double skew;
+        bool reads;
+    };
+    for (const auto& [layout, skew, reads] : {Reach{bars, 0.045, true},
+                                              {bars, 0.047, false},
+                                              {bars, -0.043, true},
+                                              {bars, -0.0445, false},
+                                              {bars, -0.0455, false},
+                                              {bars, -0.0478, false},
+                                              {longer, -0.0391, false},
+                                              {longer, -0.047, false}}) {
+        const Case test{.layout = kTallRows,
+                        .grayBars = layout,
+                        .placement = {.skew = skew, .shift = {1, 0}},
+                        .model = {}};
         const EdgeToEdgeChart print = PrintEdgeToEdgeChart(test.layout, test.grayBars);
+        const Point mark = print.chart.Mark(0, Side::Right);
+        const double beyond =
+            InInstrument({mark.x, mark.y + ToClosingLineMm(layout)}, test.placement, test.model).x -
+            InInstrument(mark, test.placement, test.model).x;
+        SCOPED_TRACE(testing::Message() << "skew " << skew << ", right closing mark " << beyond
+                                        << " mm right of the patches' one");
         EXPECT_EQ(AreClosingMarksWithinReach(test, print), reads);
         Library library(test.model);
         EXPECT_EQ(static_cast<bool>(library.Measure(print.chart, test.placement)), reads);
         if (!reads) {
-            EXPECT_THAT(LastError(), Is(26000));
+            EXPECT_THAT(LastError(), Is(26000, "chart line " + std::to_string(test.grayBars.count + 2) +
+                                                   ": marks not found !"));
         }
     }
 }
@@ -469,4 +542,230 @@ TEST(EdgeToEdge, ClosingLineLiesWithinTheFeedsCount)
         EXPECT_THAT(LastError(), Is(14027, "Y position out of range: 888.301 mm \r\n"));
     }
 }
+
+// The head is sent along the closing line where the library expects it, from the scan's end to the home, and
+// the feed's count ends at 32767 steps of 0.325 / 12 mm. The expectation is off by up to the drift, so a path
+// that lies within that less the drift is driven, and one beyond it plus the drift is refused, on a skewed
+// sheet by its lower end.
+TEST(EdgeToEdge, ClosingLineIsRefusedWhereItsPathLeavesTheFeedsCount)
+{
+    constexpr double kFeedsCountMm = 32767 * 0.325 / 12;
+    constexpr double kMarginMm = 0.1;
+    struct Sheet {
+        MarkShape shape;
+        Placement placement;
+        Point spectrometerOffsetMm;
+    };
+    for (const auto& [shape, placement, offset] :
+         {Sheet{MarkShape::Rhombus, {}, {11.84, 0}},
+          {MarkShape::Rhombus, {.skew = 0.015, .feedScale = 1.015}, {12.5, 1.3}},
+          {MarkShape::Rectangle, {.skew = -0.02, .feedScale = 0.985}, {11.0, -1.3}},
+          {MarkShape::Rectangle, {.skew = 0.012, .shift = {1, 2}}, {11.84, 0.6}}}) {
+        for (const bool reads : {true, false}) {
+            Case test{.layout = {.columns = 8, .patchWidthMm = 10, .patchHeightMm = 14, .markShape = shape},
+                      .grayBars = {.count = 17, .intervalMm = 49, .heightMm = 14},
+                      .placement = placement,
+                      .model = {.spectrometerOffsetMm = offset}};
+            // The path's lower end, as the head is to meet it, for a distance from the last bar to the marks.
+            const auto lowerEnd = [&](double toMarkLine) {
+                test.grayBars.toMarkLineMm = toMarkLine;
+                const EdgeToEdgeChart print = PrintEdgeToEdgeChart(test.layout, test.grayBars);
+                const double below = ToClosingLineMm(test.grayBars);
+                const Point left = print.chart.Mark(0, Side::Left);
+                const Point right = print.chart.Mark(0, Side::Right);
+                const Point closingLeft = InInstrument({left.x, left.y + below}, test.placement, test.model);
+                const Point closingRight =
+                    InInstrument({right.x, right.y + below}, test.placement, test.model);
+                const double slope = (closingRight.y - closingLeft.y) / (closingRight.x - closingLeft.x);
+                const double scanEnd =
+                    InInstrument(right, test.placement, test.model).x + kClosingScanBeyondMarkMm;
+                return closingLeft.y + slope * std::max(-closingLeft.x, scanEnd - closingLeft.x) - offset.y;
+            };
+            // The drift grows with the distance that is sought, a little.
+            const double perMm = lowerEnd(21) - lowerEnd(20);
+            for (int pass = 0; pass < 2; ++pass) {
+                const double drift =
+                    LargestDriftMm(shape, ToClosingLineMm(test.grayBars)) * placement.feedScale + kMarginMm;
+                const double target = reads ? kFeedsCountMm - drift : kFeedsCountMm + drift;
+                lowerEnd(20 + (target - lowerEnd(20)) / perMm);
+            }
+            SCOPED_TRACE(testing::Message()
+                         << "skew " << placement.skew << ", " << (reads ? "within" : "beyond")
+                         << ": the path's lower end at " << lowerEnd(test.grayBars.toMarkLineMm) << " mm");
+            const EdgeToEdgeChart print = PrintEdgeToEdgeChart(test.layout, test.grayBars);
+            Library library(test.model);
+            if (reads) {
+                EXPECT_TRUE(library.Measure(print.chart, test.placement));
+                continue;
+            }
+            ASSERT_TRUE(library.PreScan(print.chart, test.placement));
+            EXPECT_EQ(VORA_TriggerMeasurement(1), VORA_ERROR_INSTRUMENT);
+            EXPECT_THAT(LastError(), Is(14027, testing::StartsWith("Y position out of range")));
+        }
+    }
+}
+}  // namespace
+
+// How closely the pre-scan measures the skew, which it checks twice against its limit: by the start bar's
+// slope, and by that of the patches' marks. Both are measured in the instrument's millimetres, so a sheet
+// lying askew by s and fed f long shows s times f. docs/charts.md states how far each may lie off, as a
+// height over the bar's length or over the marks' distance; the file of positions gives both slopes.
+namespace {
+
+constexpr std::uint32_t kSkewSeed = 51;
+constexpr int kSkewBlocks = 8;
+constexpr int kPreScansPerBlock = 250;
+
+// A bar reads flatter than it lies, never steeper by more than this. The marks read either way, a rectangle
+// less exactly.
+constexpr double kBarSteeperMm = 0.03;
+constexpr double kRhombusMarksMm = 0.07;
+constexpr double kRectangleMarksMm = 0.4;
+
+// A bar of a given length begins this far in on the test charts, and here reaches at least this far beyond
+// the line where it is looked for.
+constexpr double kEdgeToBarMm = 15.0;
+constexpr double kBarLineCrossingMm = 5.0;
+
+struct SkewCase {
+    Case chart;
+    EdgeToEdgeChart print;
+};
+
+std::ostream& operator<<(std::ostream& stream, const SkewCase& test)
+{
+    return stream << test.chart << ", bar " << test.print.chart.bar.width << " mm";
+}
+
+// Half the charts keep the longest bar that reads; the others have one from 15 mm in, which crosses the
+// line where the bar is looked for and keeps the sheet's width.
+SkewCase DrawSkewCase(Dice& dice, int index)
+{
+    for (;;) {
+        Case chart = Draw(dice, index);
+        SkewCase test{chart, PrintEdgeToEdgeChart(chart.layout, chart.grayBars)};
+        ChartLayout& layout = test.chart.layout;
+        const double width = test.print.chart.sheet.Width();
+        const double line = SearchLineMm(test.chart, width, false);
+        const double shortest = line - kEdgeToBarMm + kBarLineCrossingMm;
+        const double longest = std::min(width - 2 * kEdgeToBarMm, line + kBarReachMm - kEdgeToBarMm);
+        if (dice.Below(2) == 0 || longest < shortest)
+            return test;
+        layout.barLengthMm = dice.Between(shortest, longest);
+        test.print = PrintEdgeToEdgeChart(layout, test.chart.grayBars);
+        if (test.print.chart.sheet.Width() == width && IsRowWithinReach(test.chart, test.print.chart))
+            return test;
+    }
+}
+
+// The slope of the last line of Log_Positions.txt that begins so: the bar's, or that of the reverse scan of
+// row 0, which the pre-scan counts as line 1.
+std::optional<double> LoggedSlope(const std::string& log, const std::string& start)
+{
+    constexpr int kSlopeField = 6;
+    std::optional<double> slope;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(start, 0) != 0)
+            continue;
+        std::istringstream fields(line);
+        std::string field;
+        for (int index = 0; index <= kSlopeField; ++index)
+            fields >> field;
+        slope = std::stod(field);
+    }
+    return slope;
+}
+
+// A refusal for skew gives the slope that it found in its text.
+std::optional<double> RefusedSlope(const Failure& error, const std::string& check)
+{
+    const std::size_t actual = error.text.find("actual: ");
+    if (error.code != 28000 || error.text.find(check) == std::string::npos || actual == std::string::npos)
+        return std::nullopt;
+    return std::stod(error.text.substr(actual + std::string("actual: ").size()));
+}
+
+// How far each measurement came, at its worst, to what is stated, as a share of it.
+struct SkewTally : Tally {
+    double shortestBarMm = 1000;
+    double longestBarMm = 0;
+    double barFlatterMm = 0;
+    double barSteeper = 0;
+    double rhombusMarks = 0;
+    double rectangleMarks = 0;
+
+    void Add(const SkewTally& other)
+    {
+        Tally::Add(other);
+        shortestBarMm = std::min(shortestBarMm, other.shortestBarMm);
+        longestBarMm = std::max(longestBarMm, other.longestBarMm);
+        barFlatterMm = std::max(barFlatterMm, other.barFlatterMm);
+        barSteeper = std::max(barSteeper, other.barSteeper);
+        rhombusMarks = std::max(rhombusMarks, other.rhombusMarks);
+        rectangleMarks = std::max(rectangleMarks, other.rectangleMarks);
+    }
+};
+
+std::ostream& operator<<(std::ostream& stream, const SkewTally& tally)
+{
+    return stream << "skew sweep: " << Counts(tally, "pre-scans") << "; bars of " << tally.shortestBarMm
+                  << " to " << tally.longestBarMm << " mm read flatter by up to " << tally.barFlatterMm
+                  << " mm over their length, and steeper by up to " << tally.barSteeper
+                  << " of what is stated, rhombus marks off by " << tally.rhombusMarks << ", rectangles by "
+                  << tally.rectangleMarks;
+}
+
+const testing::Environment* const kSkewSummary =
+    testing::AddGlobalTestEnvironment(new SweepSummary<SkewTally>);
+
+class SkewSweep : public testing::TestWithParam<int> {};
+
+TEST_P(SkewSweep, MeasuresTheSkewAsCloselyAsStated)
+{
+    const ScratchFolder folder;  // a chart's log replaces the last one's
+    SkewTally tally;
+    // Each block draws from a seed of its own: the draws before a block would cost more than its pre-scans.
+    for (const SkewCase& test : DrawBlock(kSkewSeed + GetParam(), 0, kPreScansPerBlock, DrawSkewCase)) {
+        SCOPED_TRACE(testing::Message() << test);
+        const Library library(test.chart.model);
+        SetOption("LoggingLevel", "1");
+        std::int32_t code = DefineAndFeed(*library, test.print.chart.definition, test.print.chart.sheet,
+                                          test.chart.placement);
+        if (code == VORA_OK)
+            code = VORA_TriggerPreScan();
+        const Failure error = LastError();
+        tally.Reads(test, code);
+
+        const std::string log = ReadText("Log_Positions.txt");
+        const std::optional<double> bar =
+            code == VORA_OK ? LoggedSlope(log, "Bar") : RefusedSlope(error, "prescan:  skew");
+        const std::optional<double> marks =
+            code == VORA_OK ? LoggedSlope(log, "1\t") : RefusedSlope(error, "alignment skewRev");
+        const double shown = test.chart.placement.skew * test.chart.placement.feedScale;
+        if (bar) {
+            const double steeper = (std::abs(*bar) - std::abs(shown)) * test.print.chart.bar.width;
+            EXPECT_LE(steeper, kBarSteeperMm)
+                << "mm over the bar's length, read " << *bar << " for " << shown;
+            tally.barSteeper = std::max(tally.barSteeper, steeper / kBarSteeperMm);
+            tally.barFlatterMm = std::max(tally.barFlatterMm, -steeper);
+            tally.shortestBarMm = std::min(tally.shortestBarMm, test.print.chart.bar.width);
+            tally.longestBarMm = std::max(tally.longestBarMm, test.print.chart.bar.width);
+        }
+        if (marks) {
+            const bool rectangles = test.chart.layout.markShape == MarkShape::Rectangle;
+            const double stated = rectangles ? kRectangleMarksMm : kRhombusMarksMm;
+            const double off = std::abs(*marks - shown) * test.chart.layout.MarkDistanceMm();
+            EXPECT_LE(off, stated) << "mm over the marks' distance, read " << *marks << " for " << shown;
+            double& worst = rectangles ? tally.rectangleMarks : tally.rhombusMarks;
+            worst = std::max(worst, off / stated);
+        }
+        EXPECT_TRUE(code == VORA_OK || bar || marks) << "refused for other than skew: " << error;
+    }
+    std::cout << tally << "\n";
+    SweepSummary<SkewTally>::Add(tally);
+}
+
+INSTANTIATE_TEST_SUITE_P(, SkewSweep, testing::Range(0, kSkewBlocks));
+
 }  // namespace

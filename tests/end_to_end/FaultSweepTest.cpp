@@ -79,6 +79,7 @@ TEST_P(FaultSweep, EndsInAnErrorOrInRightValuesAndTheNextChartIsRight)
                 EXPECT_TRUE(MatchesPrintWithUv(chart));
                 ++right;
             } else {
+                EXPECT_NE(LastError().code, 0) << "a failure without a code of its own";
                 ++errors;
             }
 

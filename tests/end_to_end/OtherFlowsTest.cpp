@@ -98,6 +98,32 @@ TEST(EdgeToEdge, GivesThePrintedSpectraAtTheReportedPositions)
     }
 }
 
+// The bars of a pair are scanned along the same stretch, one from the home and the other back to it, and
+// each scan leaves out as many samples at either end. A sample's spectrum is given the position of the next
+// record along its travel, so the two ranges may differ by two sampling distances.
+TEST(EdgeToEdge, ForwardAndReverseBarsHaveTheSameSamplesAlongTheirStretch)
+{
+    constexpr double kSamplingDistanceMm = 0.6949;
+    const EdgeToEdgeChart print = PrintEdgeToEdgeChart({.columns = 8});
+    for (const Placement& placement :
+         {Placement{}, Placement{.skew = 0.02}, Placement{.skew = -0.02, .shift = {2, 1}}}) {
+        SCOPED_TRACE(testing::Message() << "skew " << placement.skew);
+        Library library;
+        ASSERT_TRUE(library.Measure(print.chart, placement));
+        const int forward = VORA_GetNumberOfSamples(2);
+        const int reverse = VORA_GetNumberOfSamples(3);
+        EXPECT_NEAR(forward, reverse, 1);
+
+        const auto along = [](int row, int sample) {
+            float position[VORA_POSITION_SIZE];
+            EXPECT_TRUE(Succeeds(VORA_GetPosition(position, row, sample)));
+            return position[0];
+        };
+        EXPECT_NEAR(along(2, 0), along(3, reverse - 1), 2 * kSamplingDistanceMm) << "nearest the home";
+        EXPECT_NEAR(along(2, forward - 1), along(3, 0), 2 * kSamplingDistanceMm) << "furthest from it";
+    }
+}
+
 TEST(EdgeToEdge, RetriedBarsAreDeliveredOnceAndHaveNoUvRows)
 {
     Library library;

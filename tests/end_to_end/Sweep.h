@@ -79,6 +79,7 @@ struct Tally {
             return true;
         }
         const Failure error = LastError();
+        EXPECT_NE(error.code, 0) << "a failure inside the device layer reached the application as it was";
         ++refusals[{code, error.code}];
         std::cout << "refused " << test << "\n    returned " << code << ", last error " << error << "\n";
         return false;
