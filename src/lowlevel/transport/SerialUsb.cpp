@@ -127,7 +127,7 @@ void SerialUsb::ResetDevice()
 
     ReadLine("", kStartUpBudget);
     Write("I");
-    DiscardBlock();
+    DiscardLine();
 }
 
 void SerialUsb::Write(std::string_view command)
@@ -258,6 +258,21 @@ milliseconds SerialUsb::Poll(milliseconds budget)
 void SerialUsb::DiscardBlock()
 {
     Poll(kDiscardBudget);
+    unread = {};
+}
+
+// And whatever has come with it. The converter sends what it holds whenever its timer runs out, so a line may
+// come in several blocks; when it falls silent before the line's end, the next command waits for quiet.
+void SerialUsb::DiscardLine()
+{
+    std::string line;
+    readUnfinished = true;
+    for (int blocks = 0; blocks < kMaxBlocksPerLine && readUnfinished; ++blocks) {
+        Poll(kDiscardBudget);
+        if (unread.empty())
+            return;
+        readUnfinished = !TakeLine(line);
+    }
     unread = {};
 }
 

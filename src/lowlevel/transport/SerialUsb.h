@@ -52,6 +52,7 @@ private:
     std::chrono::milliseconds ReadRaw(std::chrono::milliseconds budget);
     std::chrono::milliseconds Poll(std::chrono::milliseconds budget);
     void DiscardBlock();
+    void DiscardLine();
     bool TakeLine(std::string& line);
 
     std::shared_ptr<Usb> usb;
