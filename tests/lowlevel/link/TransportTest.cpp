@@ -260,6 +260,24 @@ TEST(SerialLine, LateLastReplyOfAnEarlierCommandIsDroppedWhereItsPrefixTellsItAp
     EXPECT_FAILS(line.link.ReadLine("ZL", 1000ms), 0, "Ack error: ZM\n");
 }
 
+// The restart throws the answer to its "I" away. When the rest of it comes late, the next command waits it
+// out.
+TEST(SerialLine, RestartDiscardsItsIdentityLineWhateverBlocksItComesIn)
+{
+    Line split({"TOLM ready\n", "TOLM Firm", "ware v01.02\r\n"});
+    split.link.ResetDevice();
+    const int polls = split.usb->polls;
+    split.link.Write("I");
+    EXPECT_EQ(split.usb->polls, polls) << "nothing left to wait for";
+
+    Line late({"TOLM ready\n", "TOLM Firm"});
+    late.link.ResetDevice();
+    late.usb->blocks = {ScriptedUsb::kStatus + "ware v01.02\r\n"};
+    late.link.Write("I");
+    late.usb->blocks.push_back(ScriptedUsb::kStatus + "TOLM Firmware v01.02\r\n");
+    EXPECT_EQ(late.link.ReadLine("TOLM", 1000ms), "TOLM Firmware v01.02");
+}
+
 TEST(SerialLine, WhatArrivesEarlyWaitsForTheNextRead)
 {
     Line line({"AS\r\n\r\n\0\1Z\r\n"s});
