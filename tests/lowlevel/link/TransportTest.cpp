@@ -228,7 +228,8 @@ TEST(SerialLine, LateLastReplyOfAnEarlierCommandIsDroppedWhereItsPrefixTellsItAp
         {{"TOLM"}, {"TOLM pos\n", "ZL\n"}, "ZL", "ZL"},
         {{"ZM", "TOLM"}, {"ZM\n", "TOLM pos\n", "ZL\n"}, "ZL", "ZL"},
         {{"ZM", "TOLM"}, {"TOLM pos\n", "ZL\n"}, "ZL", "ZL"},  // the first was lost, and cannot follow
-        // An acknowledge has more of its command behind it, so it stays a wrong reply; as do these.
+        // An acknowledge has more of its command behind it, and each read leaves one reply at most. Nor can a
+        // late reply be told from one for which any line will do.
         {{"AM"}, {"AM\n", "ZM\n", "TOLM pos\n"}, "TOLM", "", "Ack error: AM\n"},
         {{"ZM"}, {"ZM\n", "ZM\n", "TOLM pos\n"}, "TOLM", "", "Ack error: ZM\n"},
         {{"ZM"}, {"E05\n", "TOLM pos\n"}, "TOLM", "", "Exx error: \nE05\n"},
