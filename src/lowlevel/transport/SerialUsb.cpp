@@ -38,6 +38,12 @@ constexpr int kFlushPasses = 5;
 constexpr int kMaxBlocksToDiscard = 10000;  // more than the longest scan fills
 constexpr int kMaxBlocksPerLine = 22;
 
+// A completion or an information line: its command sends nothing after it.
+bool EndsItsAnswer(std::string_view prefix)
+{
+    return prefix.starts_with('Z') || prefix.starts_with("TOLM");
+}
+
 [[noreturn]] void Fail(const std::string& text)
 {
     throw CommunicationException(ErrorCode::Inner, text);
@@ -127,7 +133,7 @@ void SerialUsb::ResetDevice()
 
     ReadLine("", kStartUpBudget);
     Write("I");
-    DiscardBlock();
+    DiscardLine();
 }
 
 void SerialUsb::Write(std::string_view command)
@@ -158,16 +164,9 @@ std::string SerialUsb::ReadLine(std::string_view expectedPrefix, milliseconds bu
 {
     CheckConnected();
     std::string line;
-    readUnfinished = true;
-    for (int blocks = 1;; ++blocks) {
-        if (unread.empty())
-            budget -= ReadRaw(budget);
-        if (TakeLine(line))
-            break;
-        if (blocks == kMaxBlocksPerLine)
-            Fail("String was not terminated by CR LF (too many retries)");
-    }
-    readUnfinished = false;
+    do
+        line = ReadWholeLine(expectedPrefix, budget);
+    while (IsLateReply(line, expectedPrefix));
 
     if (line.starts_with('E'))
         Fail("Exx error: \n" + line + "\n");
@@ -259,6 +258,60 @@ void SerialUsb::DiscardBlock()
 {
     Poll(kDiscardBudget);
     unread = {};
+}
+
+// And whatever has come with it. The converter sends what it holds whenever its timer runs out, so a line may
+// come in several blocks; when it falls silent before the line's end, the next command waits for quiet.
+void SerialUsb::DiscardLine()
+{
+    std::string line;
+    readUnfinished = true;
+    for (int blocks = 0; blocks < kMaxBlocksPerLine && readUnfinished; ++blocks) {
+        Poll(kDiscardBudget);
+        if (unread.empty())
+            return;
+        readUnfinished = !TakeLine(line);
+    }
+    unread = {};
+}
+
+// Spends the budget on it. A read that gives up before the line has begun remembers the reply it waited for,
+// if that reply can be told apart and nothing of its command follows it.
+std::string SerialUsb::ReadWholeLine(std::string_view expectedPrefix, milliseconds& budget)
+{
+    std::string line;
+    readUnfinished = true;
+    try {
+        for (int blocks = 1;; ++blocks) {
+            if (unread.empty())
+                budget -= ReadRaw(budget);
+            if (TakeLine(line))
+                break;
+            if (blocks == kMaxBlocksPerLine)
+                Fail("String was not terminated by CR LF (too many retries)");
+        }
+    } catch (...) {
+        if (line.empty() && EndsItsAnswer(expectedPrefix))
+            lateReplies.emplace_back(expectedPrefix);
+        throw;
+    }
+    readUnfinished = false;
+    return line;
+}
+
+// Whether the line is a reply that an earlier read gave up on, and not one for this read. The instrument
+// answers in order, so the replies awaited before it can no longer come; nor can any of them once another
+// line has come.
+bool SerialUsb::IsLateReply(const std::string& line, std::string_view expectedPrefix)
+{
+    const auto late = std::ranges::find_if(
+        lateReplies, [&](const std::string& prefix) { return line.starts_with(prefix); });
+    if (late == lateReplies.end() || line.starts_with(expectedPrefix)) {
+        lateReplies.clear();
+        return false;
+    }
+    lateReplies.erase(lateReplies.begin(), late + 1);
+    return true;
 }
 
 // Appends unread data to the line. True when the line's end was among them.

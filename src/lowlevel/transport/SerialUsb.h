@@ -4,6 +4,7 @@
 #include "lowlevel/transport/Usb.h"
 
 #include <chrono>
+#include <deque>
 #include <string_view>
 
 namespace Orvandel::DeviceDriver::TOLM::LowLevel {
@@ -38,7 +39,9 @@ public:
     std::size_t WriteRaw(std::span<const std::uint8_t> data);  // without the connection check
 
     // A line without its CR LF. An error line fails, and so does one without the prefix, after a Flush.
-    // Whatever has arrived beyond the line or the block waits for the next read.
+    // Whatever has arrived beyond the line or the block waits for the next read. A completion or information
+    // line that an earlier read gave up on is dropped when it comes before this read's own, if its prefix
+    // tells it apart from the one expected here.
     std::string ReadLine(std::string_view expectedPrefix, std::chrono::milliseconds budget);
     void ReadBinary(std::span<std::uint8_t> destination, std::chrono::milliseconds budget);
     void Flush();
@@ -52,13 +55,17 @@ private:
     std::chrono::milliseconds ReadRaw(std::chrono::milliseconds budget);
     std::chrono::milliseconds Poll(std::chrono::milliseconds budget);
     void DiscardBlock();
+    void DiscardLine();
     bool TakeLine(std::string& line);
+    std::string ReadWholeLine(std::string_view expectedPrefix, std::chrono::milliseconds& budget);
+    bool IsLateReply(const std::string& line, std::string_view expectedPrefix);
 
     std::shared_ptr<Usb> usb;
     bool connected = false;
     std::vector<std::uint8_t> buffer;
     std::span<const std::uint8_t> unread;  // the data in the buffer that nobody has taken yet
     bool readUnfinished = false;           // from the start of a read until it has taken all it waited for
+    std::deque<std::string> lateReplies;   // the prefixes of replies that reads gave up on, oldest first
 };
 
 }  // namespace Orvandel::DeviceDriver::TOLM::LowLevel

@@ -207,6 +207,31 @@ TEST(Commands, ReplyLeftBehindByATimedOutReadIsNotTakenForTheNextOne)
     }
 }
 
+// The completion comes after the next command has gone out, just before that command's own reply.
+TEST(Commands, CompletionThatComesTooLateCostsOnlyItsOwnCommand)
+{
+    const struct {
+        Call call;
+        std::string command;
+        std::string acknowledge;
+        Call next;
+        std::string nextCommand;
+        std::string replies;
+    } kCases[] = {
+        {CALL(MoveAbsXy(12, 0)), "M A", "AM\r\n", CALL(GetXYPos()), "I M",
+         "ZM\r\nTOLM Motor pos X:000c, Y:0000\r\n"},
+        {CALL(SearchHome()), "m H", "AMH\r\n", CALL(SetMotPwr(MotorPower::On)), "m T", "ZMH\r\nZMT\r\n"},
+    };
+    for (const auto& row : kCases) {
+        ConnectedScanner c;
+        c.Answer(row.command, row.acknowledge);
+        EXPECT_FAILS(row.call(c.scanner), 14027, EndsWith("Timeout during read from device"));
+        c.Answer(row.nextCommand, row.replies);
+        EXPECT_NO_THROW(row.next(c.scanner)) << row.replies;
+        EXPECT_NO_THROW(c.scanner.GetChipId()) << row.replies;
+    }
+}
+
 TEST(Commands, ValuesAreReadFromTheirColumns)
 {
     ConnectedScanner c;

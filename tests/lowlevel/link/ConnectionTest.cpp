@@ -21,6 +21,20 @@ TEST(Connection, OpeningSetsTheLineUpAndRestartsTheProcessor)
     EXPECT_FALSE(bench.IsOpen());
 }
 
+// The converter ends a block when its timer runs out, wherever that falls in the line.
+TEST(Connection, AnswerToTheRestartsIdentityIsDiscardedWhateverBlocksItComesIn)
+{
+    for (const std::size_t at : {1, 11, 21}) {  // "TOLM Firmware v01.02\r\n": T | OLM, Firmwa | re, CR | LF
+        Bench bench{Model{}};
+        bench->Inject(Fault::SplitReply(at), Moment::Command("I"));
+        CScannerBase scanner;
+        scanner.Connect();
+        EXPECT_EQ(bench->FaultCount(), 1u);
+        EXPECT_EQ(scanner.GetId(), "TOLM Firmware v01.02") << "split at " << at;
+        EXPECT_THAT(scanner.GetTimeInfo(), StartsWith("TOLM Time")) << "split at " << at;
+    }
+}
+
 TEST(Connection, FailedOpenSaysWhichInstrumentAndWhichStep)
 {
     Bench bench;

@@ -211,6 +211,74 @@ TEST(SerialLine, CommandAfterAFailedReadWaitsUntilTheLateReplyIsGone)
     EXPECT_EQ(answered.usb->polls, 1);
 }
 
+// Each read in `failed` gives up, and the command after it goes out once the converter is quiet. Only then do
+// the late lines come. The next read answers `line` or fails with `failure`.
+TEST(SerialLine, LateLastReplyOfAnEarlierCommandIsDroppedWhereItsPrefixTellsItApart)
+{
+    using Texts = std::vector<std::string>;
+    const struct {
+        Texts failed;
+        Texts late;
+        std::string expected;
+        std::string line;
+        std::string failure{};
+    } kCases[] = {
+        {{"ZM"}, {"ZM\n", "TOLM pos\n"}, "TOLM", "TOLM pos"},
+        {{"ZM"}, {"ZM done\n", "ZMY\n"}, "ZMY", "ZMY"},
+        {{"TOLM"}, {"TOLM pos\n", "ZL\n"}, "ZL", "ZL"},
+        {{"ZM", "TOLM"}, {"ZM\n", "TOLM pos\n", "ZL\n"}, "ZL", "ZL"},
+        {{"ZM", "TOLM"}, {"TOLM pos\n", "ZL\n"}, "ZL", "ZL"},  // the first was lost, and cannot follow
+        // An acknowledge has more of its command behind it, and each read leaves one reply at most. Nor can a
+        // late reply be told from one for which any line will do.
+        {{"AM"}, {"AM\n", "ZM\n", "TOLM pos\n"}, "TOLM", "", "Ack error: AM\n"},
+        {{"ZM"}, {"ZM\n", "ZM\n", "TOLM pos\n"}, "TOLM", "", "Ack error: ZM\n"},
+        {{"ZM"}, {"E05\n", "TOLM pos\n"}, "TOLM", "", "Exx error: \nE05\n"},
+        {{"ZM"}, {"ZL\n", "TOLM pos\n"}, "TOLM", "", "Ack error: ZL\n"},
+        {{"TOLM", "ZM"}, {"ZM\n", "TOLM pos\n", "ZL\n"}, "ZL", "", "Ack error: TO\n"},
+        {{""}, {"ZM\n", "ZL\n"}, "ZL", "", "Ack error: ZM\n"},
+        {{"ZM"}, {"ZM\n", "ZL\n"}, "", "ZM"},
+    };
+    for (const auto& row : kCases) {
+        Line line;
+        for (const std::string& prefix : row.failed) {
+            EXPECT_FAILS(line.link.ReadLine(prefix, 100ms), 0, "Timeout during read from device");
+            line.link.Write("x");
+        }
+        for (const std::string& text : row.late)
+            line.usb->blocks.push_back(ScriptedUsb::kStatus + text);
+        std::string read;
+        const auto failure = TestSupport::FailureOf([&] { read = line.link.ReadLine(row.expected, 1000ms); });
+        EXPECT_EQ(failure.text, row.failure) << row.late.front();
+        EXPECT_EQ(read, row.line) << row.late.front();
+    }
+
+    // Once the next command has its own reply, nothing of those before it can come any more.
+    Line line;
+    EXPECT_FAILS(line.link.ReadLine("ZM", 100ms), 0, "Timeout during read from device");
+    line.link.Write("x");
+    line.usb->blocks = {ScriptedUsb::kStatus + "TOLM pos\n", ScriptedUsb::kStatus + "ZM\n"};
+    EXPECT_EQ(line.link.ReadLine("TOLM", 1000ms), "TOLM pos");
+    EXPECT_FAILS(line.link.ReadLine("ZL", 1000ms), 0, "Ack error: ZM\n");
+}
+
+// The restart throws the answer to its "I" away. When the rest of it comes late, the next command waits it
+// out.
+TEST(SerialLine, RestartDiscardsItsIdentityLineWhateverBlocksItComesIn)
+{
+    Line split({"TOLM ready\n", "TOLM Firm", "ware v01.02\r\n"});
+    split.link.ResetDevice();
+    const int polls = split.usb->polls;
+    split.link.Write("I");
+    EXPECT_EQ(split.usb->polls, polls) << "nothing left to wait for";
+
+    Line late({"TOLM ready\n", "TOLM Firm"});
+    late.link.ResetDevice();
+    late.usb->blocks = {ScriptedUsb::kStatus + "ware v01.02\r\n"};
+    late.link.Write("I");
+    late.usb->blocks.push_back(ScriptedUsb::kStatus + "TOLM Firmware v01.02\r\n");
+    EXPECT_EQ(late.link.ReadLine("TOLM", 1000ms), "TOLM Firmware v01.02");
+}
+
 TEST(SerialLine, WhatArrivesEarlyWaitsForTheNextRead)
 {
     Line line({"AS\r\n\r\n\0\1Z\r\n"s});
