@@ -126,6 +126,7 @@ private:
     void ScanReverse(const ScanPath& path);
 
     // GridhawkSheet.cpp
+    void KeepWindBackPlace();
     float GetHomeY() const;
     float HomeY() const;  // the y that a returned sheet is given
     void ReturnSheet(float yOutside);
@@ -140,6 +141,7 @@ private:
     void RecoverFromResetInChart();
     bool TryToReadSheetPosition();
     bool TryToLocateSheet(float maxDoubtMm);
+    void FetchCountOfFailedMove();
     void ScanWithRetry(const RetryRule& rule, const std::function<void()>& scan);
     enum class CleanUpAfter { OwnFailure, AnyFailure };
     void RunChartFlow(const std::function<void()>& flow,
@@ -264,6 +266,7 @@ private:
     bool preScanned = false;
     int currentRow = 0;     // the next to be scanned
     float chartStartY = 0;  // where the sheet stood when the chart started
+    float windBackY = 0;    // where a sheet in endless mode goes back to once row 0 has been scanned
     Tolerances tolerances;
     Chart::MarkLines currentLines;    // through the marks of the last forward and the last reverse scan
     Chart::MarkLines referenceLines;  // along the start bar

@@ -102,14 +102,18 @@ void Gridhawk::DrawSheetIn(float x, bool grip, bool backToEdge)
     Platform::Sleep(kSheetSettling);
 }
 
+// The pre-scan has left the reverse line on row 0. The count of the rows below it would carry the feed's
+// error, which grows with every row, and a chart's rows need not all be rows of patches.
+void Gridhawk::KeepWindBackPlace()
+{
+    windBackY = currentLines.reverse.YAt(kScanStartXMm) - kEndlessRewindMm * FeedRatioBelowBarMiddle();
+}
+
 // A chart that fails before its first row goes back to where it started, wherever the pre-scan has left the
 // head: a row before row 0 has no place on the sheet.
 float Gridhawk::GetHomeY() const
 {
-    if (currentRow == 0)
-        return chartStartY;
-    return rememberedY -
-           (Length(OptionId::PatchSizeY) * static_cast<float>(currentRow - 1) + kEndlessRewindMm);
+    return currentRow == 0 ? chartStartY : windBackY;
 }
 
 float Gridhawk::HomeY() const
@@ -120,7 +124,12 @@ float Gridhawk::HomeY() const
 void Gridhawk::ReturnSheet(float yOutside)
 {
     device.SetMotPwr(MotorPower::On);
-    MoveTo(0.0f, IsEndless() ? GetHomeY() : yOutside);
+    try {
+        MoveTo(0.0f, IsEndless() ? GetHomeY() : yOutside);
+    } catch (...) {
+        FetchCountOfFailedMove();
+        throw;
+    }
     DeclareY(HomeY());
 }
 
@@ -147,7 +156,10 @@ void Gridhawk::MoveHome(bool reportFailure)
             Reinitialise();
             if (rememberedY > kSheetMovedMm)
                 DeclareY(rememberedY);
-            ReturnSheet(LowLevel::kEjectYMm);
+            // A sheet that is home is not wound back again: its place above row 0 was one in the chart's
+            // count, which the declaration of home has replaced.
+            if (!IsEndless() || std::abs(rememberedY - HomeY()) > kSheetMovedMm)
+                ReturnSheet(LowLevel::kEjectYMm);
             device.Park();
             return;
         } catch (...) {

@@ -505,6 +505,44 @@ TEST(PreScan, ScansAThinBarFiveTimes)
     }
 }
 
+// In endless mode a reply lost on the way back must not send the sheet out of the rollers: the sheet has
+// moved all the same, and a second wind-back from where it was would go as far again.
+TEST(EndlessMode, KeepsTheSheetWhateverFailsOnItsWayBack)
+{
+    const PrintedChart chart = PrintChart({.rows = 3, .columns = 6, .barToPatchesMm = 12});
+    const auto measure = [&](Library& library) {
+        SetOption("EndlessMeasurement", "1");
+        return library.Measure(chart);
+    };
+    std::size_t transfers = 0;
+    double homeMm = 0;
+    {
+        Library library;
+        ASSERT_TRUE(measure(library));
+        transfers = library->TransferCount();
+        homeMm = library->GetState().feedMm;
+    }
+
+    constexpr std::size_t kWayBack = 31;  // from the wind-back on: the move, its count, and the parking
+    for (const auto& [name, fault] : {std::pair{"lost bytes", Fault::LostBytes()},
+                                      {"unanswered", Fault::Timeout()},
+                                      {"silence", Fault::Silence()},
+                                      {"error line", Fault::ErrorLine()}}) {
+        for (std::size_t transfer = transfers - kWayBack + 1; transfer <= transfers; ++transfer) {
+            SCOPED_TRACE(testing::Message() << name << " at transfer " << transfer);
+            Library library;
+            library->Inject(fault, Moment::Transfer(transfer));
+            measure(library);
+            ASSERT_TRUE(library->GetState().sheetPresent);
+            EXPECT_NEAR(library->GetState().feedMm, homeMm, 0.1);
+
+            ASSERT_TRUE(Succeeds(VORA_IsChartInserted()) && Succeeds(VORA_TriggerPreScan()) &&
+                        Succeeds(VORA_TriggerMeasurement(1)));
+            EXPECT_TRUE(MatchesPrint(chart));
+        }
+    }
+}
+
 // An instrument that has gone by the time a flow cleans up is not what the caller is told about.
 TEST(CleanUp, KeepsTheFlowsOwnFailureWhenTheHeadCannotGoHome)
 {
