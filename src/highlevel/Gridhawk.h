@@ -261,6 +261,8 @@ private:
     float rememberedYMarginMm = 0;  // above 0 while a skewed scan is under way
     float sheetDoubtMm = 0;         // how far the sheet may be off since its marks were last seen
     bool headAtPaperX = false;
+    bool keptInEndlessMode =
+        false;  // the count then starts where the sheet was wound back to, not at its edge
 
     // The chart in progress.
     bool preScanned = false;

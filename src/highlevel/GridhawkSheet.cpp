@@ -69,6 +69,7 @@ void Gridhawk::PrepareForSheet(float paperX)
         if (device.DetectPaper())
             MoveTo(0.0f, LowLevel::kEjectYMm);
         DeclareY(0.0f);
+        keptInEndlessMode = false;
         MoveTo(paperX, 0.0f);
     }
     device.SetMotPwr(MotorPower::Off);
@@ -124,13 +125,15 @@ float Gridhawk::HomeY() const
 void Gridhawk::ReturnSheet(float yOutside)
 {
     device.SetMotPwr(MotorPower::On);
+    const float target = IsEndless() ? GetHomeY() : keptInEndlessMode ? LowLevel::kEjectYMm : yOutside;
     try {
-        MoveTo(0.0f, IsEndless() ? GetHomeY() : yOutside);
+        MoveTo(0.0f, target);
     } catch (...) {
         FetchCountOfFailedMove();
         throw;
     }
     DeclareY(HomeY());
+    keptInEndlessMode = IsEndless();
 }
 
 void Gridhawk::MoveHome(bool reportFailure)

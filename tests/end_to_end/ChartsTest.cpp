@@ -449,6 +449,23 @@ TEST(ChartRows, EndlessModeKeepsTheSheetAndMeasuresItAgain)
     }
 }
 
+// The sheet that endless mode has kept lies where its count no longer starts at its edge.
+TEST(ChartRows, SheetKeptInEndlessModeIsReturnedOnceTheModeIsOff)
+{
+    Library library;
+    const PrintedChart chart = PrintChart({.rows = 3, .barToPatchesMm = 12});
+    SetOption("EndlessMeasurement", "1");
+    ASSERT_TRUE(library.Measure(chart));
+    SetOption("EndlessMeasurement", "0");
+    ASSERT_TRUE(Succeeds(VORA_MoveHome()));
+    EXPECT_FALSE(library->GetState().sheetPresent);
+    EXPECT_TRUE(library->GetState().IsParked());
+
+    ASSERT_TRUE(library.Measure(chart));
+    EXPECT_TRUE(MatchesPrint(chart));
+    EXPECT_FALSE(library->GetState().sheetPresent);
+}
+
 // The sheet is wound back to a fixed distance above row 0, and the bar must lie below it to be found again.
 TEST(ChartRows, EndlessModeFindsTheBarAgainOnlyWithin37MmOfRow0)
 {
