@@ -281,6 +281,30 @@ TEST(ControlStrips, AreLeftInTheRollersOnlyWhenLong)
     }
 }
 
+// A strip is fed to its edge, whatever endless mode has kept of the chart before it. It is measured as in
+// the other mode, and a failure takes it back to where it was fed.
+TEST(ControlStrips, InEndlessModeAreMeasuredFromTheirEdgeAfterAChart)
+{
+    Library library;
+    SetOption("EndlessMeasurement", "1");
+    ASSERT_TRUE(library.Measure(PrintChart({.rows = 3, .barToPatchesMm = 12})));
+    const ControlStrip strip = PrintControlStrip(10);
+    Define(strip.definition);
+
+    library->Feed(strip.sheet);
+    ASSERT_TRUE(Succeeds(VORA_IsChartInserted()));
+    library->Inject(Fault::LostBytes(), Moment::MovingScan());
+    EXPECT_EQ(VORA_TriggerMeasurement(1), VORA_ERROR_COMMUNICATION);
+    ASSERT_TRUE(library->GetState().sheetPresent);
+    EXPECT_NEAR(library->GetState().feedMm, 0.0, 0.05);
+
+    ASSERT_TRUE(Succeeds(VORA_IsChartInserted()));
+    ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(1)));
+    EXPECT_TRUE(ReadsAsPrinted(strip));
+    ASSERT_TRUE(library->GetState().sheetPresent);
+    EXPECT_NEAR(library->GetState().feedMm, -10.6, 0.05);
+}
+
 TEST(ControlStrips, BlankStripAndUnknownTypesFail)
 {
     const ScratchFolder folder;
