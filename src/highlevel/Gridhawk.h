@@ -141,7 +141,6 @@ private:
     void RecoverFromResetInChart();
     bool TryToReadSheetPosition();
     bool TryToLocateSheet(float maxDoubtMm);
-    void FetchCountOfFailedMove();
     void ScanWithRetry(const RetryRule& rule, const std::function<void()>& scan);
     enum class CleanUpAfter { OwnFailure, AnyFailure };
     void RunChartFlow(const std::function<void()>& flow,

@@ -73,16 +73,6 @@ bool Gridhawk::TryToLocateSheet(float maxDoubtMm)
     return true;
 }
 
-// A move whose reply is lost has mostly been carried out, and the re-initialisation that follows wipes the
-// count that would tell.
-void Gridhawk::FetchCountOfFailedMove()
-{
-    BestEffort([&] {
-        device.DiscardPendingReplies();
-        RememberDeviceY();
-    });
-}
-
 void Gridhawk::ScanWithRetry(const RetryRule& rule, const std::function<void()>& scan)
 {
     for (int attempt = 1;; ++attempt) {

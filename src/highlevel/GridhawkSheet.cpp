@@ -126,12 +126,7 @@ void Gridhawk::ReturnSheet(float yOutside)
 {
     device.SetMotPwr(MotorPower::On);
     const float target = IsEndless() ? GetHomeY() : keptInEndlessMode ? LowLevel::kEjectYMm : yOutside;
-    try {
-        MoveTo(0.0f, target);
-    } catch (...) {
-        FetchCountOfFailedMove();
-        throw;
-    }
+    MoveTo(0.0f, target);
     DeclareY(HomeY());
     keptInEndlessMode = IsEndless();
 }

@@ -103,11 +103,21 @@ TEST_F(Retries, FourthFailureEndsTheChart)
     EXPECT_EQ(TryToRead(0), VORA_ERROR_NO_RESULT);
 }
 
+// The handle dies once the scan has left, and the count with it: the scan may have run to its end.
 TEST_F(Retries, AreGivenUpWhenTheSheetMightBeARowOff)
 {
-    library->Inject(Fault::Replug(), Moment::MovingScan(kForward));
+    library->Inject(Fault::Action([&] { library->Inject(Fault::Replug(), Moment::Transfer()); }),
+                    Moment::MovingScan(kForward));
     EXPECT_EQ(VORA_TriggerMeasurement(1), VORA_ERROR_COMMUNICATION);
     EXPECT_TRUE(library->GetState().IsParked());
+}
+
+// A scan that never left has not moved the sheet, however skewed it lies.
+TEST_F(Retries, GoOnAfterAReplugThatTheScanNeverReached)
+{
+    library->Inject(Fault::Replug(), Moment::MovingScan(kForward));
+    ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(1)));
+    EXPECT_TRUE(MatchesPrintWithUv(chart));
 }
 
 // After a retry the count no longer stands in a known relation to the start bar, so the rows that follow
@@ -536,6 +546,39 @@ TEST(EndlessMode, KeepsTheSheetWhateverFailsOnItsWayBack)
             ASSERT_TRUE(library->GetState().sheetPresent);
             EXPECT_NEAR(library->GetState().feedMm, homeMm, 0.1);
 
+            ASSERT_TRUE(Succeeds(VORA_IsChartInserted()) && Succeeds(VORA_TriggerPreScan()) &&
+                        Succeeds(VORA_TriggerMeasurement(1)));
+            EXPECT_TRUE(MatchesPrint(chart));
+        }
+    }
+}
+
+// Unplugged and plugged in again, the instrument is reset, and only the library can tell where the sheet is:
+// a move whose reply is lost has been carried out, and a scan that was never sent has not.
+TEST(EndlessMode, KeepsTheSheetInItsPlaceWhenUnpluggedOnTheWay)
+{
+    const PrintedChart chart = PrintChart({.rows = 3, .columns = 6, .barToPatchesMm = 12});
+    const auto unplugAfterTheMove = [](Instrument& instrument) {
+        return Fault::Action([&] { instrument.Inject(Fault::Unplug(), Moment::Transfer()); });
+    };
+    for (const bool move : {true, false}) {
+        for (std::size_t occurrence = 1;; ++occurrence) {
+            SCOPED_TRACE(testing::Message() << (move ? "move " : "scan ") << occurrence);
+            Library library;
+            SetOption("EndlessMeasurement", "1");
+            Define(chart.definition);
+            ASSERT_TRUE(library.Feed(chart.sheet));
+            if (move)
+                library->Inject(unplugAfterTheMove(*library), Moment::Command("M A", occurrence));
+            else
+                library->Inject(Fault::Unplug(), Moment::MovingScan(occurrence));
+            if (Succeeds(VORA_TriggerPreScan()))
+                VORA_TriggerMeasurement(1);
+            if (library->FaultCount() == 0)
+                break;
+
+            library->PlugIn();
+            ASSERT_TRUE(library->GetState().sheetPresent);
             ASSERT_TRUE(Succeeds(VORA_IsChartInserted()) && Succeeds(VORA_TriggerPreScan()) &&
                         Succeeds(VORA_TriggerMeasurement(1)));
             EXPECT_TRUE(MatchesPrint(chart));
