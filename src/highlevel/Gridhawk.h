@@ -127,6 +127,7 @@ private:
     void ScanReverse(const ScanPath& path);
 
     // GridhawkSheet.cpp
+    void KeepWindBackPlace();
     float GetHomeY() const;
     float HomeY() const;  // the y that a returned sheet is given
     void ReturnSheet(float yOutside);
@@ -261,11 +262,14 @@ private:
     float sheetDoubtMm = 0;         // how far the sheet may be off since its marks were last seen
     bool headAtPaperX = false;
     bool stripSinceWait = false;  // a strip has been measured since the instrument last waited for a sheet
+    bool keptInEndlessMode =
+        false;  // the count then starts where the sheet was wound back to, not at its edge
 
     // The chart in progress.
     bool preScanned = false;
     int currentRow = 0;     // the next to be scanned
     float chartStartY = 0;  // where the sheet stood when the chart started
+    float windBackY = 0;    // where a sheet in endless mode goes back to once row 0 has been scanned
     Tolerances tolerances;
     Chart::MarkLines currentLines;    // through the marks of the last forward and the last reverse scan
     Chart::MarkLines referenceLines;  // along the start bar

@@ -63,6 +63,8 @@ void Gridhawk::DoTheUScan(int row, Chart::MarkLines lines)
 
 void Gridhawk::BeginPair()
 {
+    if (currentRow == 0)
+        KeepWindBackPlace();
     retrying = false;
     sheetDoubtMm = 0;
     if (!switches.AnySimulation())

@@ -67,9 +67,15 @@ std::vector<ResultRow> Gridhawk::MeasureStrip(ChartType type)
     return ConvertChemistryResults(SortByFieldPosition(layout.GetFields(), fields));
 }
 
+// A strip is drawn in from its edge, where it was fed. In endless mode the count may still be that of the
+// sheet before, which a failure would take the strip back to.
 void Gridhawk::ScanStrip()
 {
     RecoverFromResetWhileWaiting();
+    if (IsEndless())
+        DeclareY(0.0f);
+    currentRow = 0;
+    chartStartY = rememberedY;
     const float x = Length(OptionId::ChartSizeX) * 0.5f + LowLevel::kSheetEdgeXMm;
     DrawSheetIn(x, true, true);
 

@@ -22,17 +22,41 @@ float HeadY(float spotY)
 
 }  // namespace
 
+// A move whose reply is lost has mostly been carried out, and a re-initialisation would wipe the count that
+// tells. An instrument that cannot be asked has carried it out if it was sent.
 void Gridhawk::MoveTo(float x, float y)
 {
-    device.MoveAbsXyMm(x, y);
+    const std::size_t sent = device.MovesAndScansSent();
+    try {
+        device.MoveAbsXyMm(x, y);
+    } catch (...) {
+        const bool counted = BestEffort([&] {
+            device.DiscardPendingReplies();
+            RememberDeviceY();
+        });
+        if (!counted && device.MovesAndScansSent() != sent)
+            RememberY(y);
+        throw;
+    }
     RememberY(y);
 }
 
+// Until the scan is known to have ended, the sheet is where it would have stopped, give or take the margin.
+// A scan that was never sent has not moved it.
 void Gridhawk::ScanToXyPos(float x, float y, ScanDirection direction, float yIfInterrupted)
 {
     const float guess = std::abs(yIfInterrupted) < kNoYGivenMm ? y : yIfInterrupted;
+    const float startY = rememberedY;
+    const float startMarginMm = rememberedYMarginMm;
+    const std::size_t sent = device.MovesAndScansSent();
     RememberY(guess, std::max(std::abs(guess - rememberedY), std::abs(guess - y)));
-    device.ScanToXyPos(x, y, direction);
+    try {
+        device.ScanToXyPos(x, y, direction);
+    } catch (...) {
+        if (device.MovesAndScansSent() == sent)
+            RememberY(startY, startMarginMm);
+        throw;
+    }
 
     const LowLevel::ScanHeader& scan = device.GetScanHeader();
     RememberY(direction == ScanDirection::Forward ? scan.fwdPosY2 : scan.revPosY2);

@@ -70,6 +70,7 @@ void Gridhawk::PrepareForSheet(float paperX)
         if (device.DetectPaper())
             MoveTo(0.0f, LowLevel::kEjectYMm);
         DeclareY(0.0f);
+        keptInEndlessMode = false;
         MoveTo(paperX, 0.0f);
     }
     device.SetMotPwr(MotorPower::Off);
@@ -103,14 +104,18 @@ void Gridhawk::DrawSheetIn(float x, bool grip, bool backToEdge)
     Platform::Sleep(kSheetSettling);
 }
 
+// The pre-scan has left the reverse line on row 0. The count of the rows below it would carry the feed's
+// error, which grows with every row, and a chart's rows need not all be rows of patches.
+void Gridhawk::KeepWindBackPlace()
+{
+    windBackY = currentLines.reverse.YAt(kScanStartXMm) - kEndlessRewindMm * FeedRatioBelowBarMiddle();
+}
+
 // A chart that fails before its first row goes back to where it started, wherever the pre-scan has left the
 // head: a row before row 0 has no place on the sheet.
 float Gridhawk::GetHomeY() const
 {
-    if (currentRow == 0)
-        return chartStartY;
-    return rememberedY -
-           (Length(OptionId::PatchSizeY) * static_cast<float>(currentRow - 1) + kEndlessRewindMm);
+    return currentRow == 0 ? chartStartY : windBackY;
 }
 
 // Before row 0 the sheet goes back to where the chart started, which may lie anywhere down a sheet that was
@@ -125,8 +130,10 @@ float Gridhawk::HomeY() const
 void Gridhawk::ReturnSheet(float yOutside)
 {
     device.SetMotPwr(MotorPower::On);
-    MoveTo(0.0f, IsEndless() ? GetHomeY() : yOutside);
+    const float target = IsEndless() ? GetHomeY() : keptInEndlessMode ? LowLevel::kEjectYMm : yOutside;
+    MoveTo(0.0f, target);
     DeclareY(HomeY());
+    keptInEndlessMode = IsEndless();
 }
 
 void Gridhawk::MoveHome(bool reportFailure)
@@ -152,7 +159,10 @@ void Gridhawk::MoveHome(bool reportFailure)
             Reinitialise();
             if (rememberedY > kSheetMovedMm)
                 DeclareY(rememberedY);
-            ReturnSheet(LowLevel::kEjectYMm);
+            // A sheet that is home is not wound back again: its place above row 0 was one in the chart's
+            // count, which the declaration of home has replaced.
+            if (!IsEndless() || std::abs(rememberedY - HomeY()) > kSheetMovedMm)
+                ReturnSheet(LowLevel::kEjectYMm);
             device.Park();
             return;
         } catch (...) {

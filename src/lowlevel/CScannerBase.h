@@ -93,6 +93,9 @@ public:
     void SetYPosLenient(int y);  // the same, content with any reply but an error
     void SetMotPwr(MotorPower power);
     void MoveAbsXy(int x, int y);
+    // How many moves and scans have left for the instrument. One whose reply is then lost has been carried
+    // out, unless the instrument answers that it has not.
+    std::size_t MovesAndScansSent() const { return movesAndScansSent; }
 
     // Takes `count` samples while the motors step at their timer values (0 stands still, the sign gives the
     // direction). The dummy records land in the destination first, so it must hold the larger of the two
@@ -136,6 +139,7 @@ private:
 
     LightSource lastLightSource = LightSource::Off;
     std::shared_ptr<SerialUsb> serialLink;
+    std::size_t movesAndScansSent = 0;
 };
 
 }  // namespace Orvandel::DeviceDriver::TOLM::LowLevel

@@ -105,6 +105,7 @@ void CScannerBase::MoveAbsXy(int x, int y)
         command = "M A " + Int16ToString(x) + ' ' + Int16ToString(y);
         Platform::Sleep(kMovePause);
         Send(command);
+        ++movesAndScansSent;
         Expect("AM");
         Expect("ZM", MoveBudget(start, {x, y}));
         Platform::Sleep(kMovePause);

@@ -84,6 +84,7 @@ void CScannerBase::TransferScan(std::string_view command, std::span<ScanRecord> 
     const Platform::ThreadPriorityGuard priority(Platform::kThreadPriorityHighest);
 
     Send(command);
+    ++movesAndScansSent;
     Expect("AS");
     ++transferStep;
     ExpectMarker("SCAN");

@@ -491,6 +491,23 @@ TEST(ChartRows, EndlessModeKeepsTheSheetAndMeasuresItAgain)
     }
 }
 
+// The sheet that endless mode has kept lies where its count no longer starts at its edge.
+TEST(ChartRows, SheetKeptInEndlessModeIsReturnedOnceTheModeIsOff)
+{
+    Library library;
+    const PrintedChart chart = PrintChart({.rows = 3, .barToPatchesMm = 12});
+    SetOption("EndlessMeasurement", "1");
+    ASSERT_TRUE(library.Measure(chart));
+    SetOption("EndlessMeasurement", "0");
+    ASSERT_TRUE(Succeeds(VORA_MoveHome()));
+    EXPECT_FALSE(library->GetState().sheetPresent);
+    EXPECT_TRUE(library->GetState().IsParked());
+
+    ASSERT_TRUE(library.Measure(chart));
+    EXPECT_TRUE(MatchesPrint(chart));
+    EXPECT_FALSE(library->GetState().sheetPresent);
+}
+
 // The sheet is wound back to a fixed distance above row 0, and the bar must lie below it to be found again.
 TEST(ChartRows, EndlessModeFindsTheBarAgainOnlyWithin37MmOfRow0)
 {
@@ -507,6 +524,25 @@ TEST(ChartRows, EndlessModeFindsTheBarAgainOnlyWithin37MmOfRow0)
         } else {
             EXPECT_THAT(LastError(), Is(24001)) << barToRow0Mm;
         }
+    }
+}
+
+// The line sensor comes to lie 40 mm of the sheet's above row 0, however the feed runs: the count of a long
+// chart that the feed stretches would otherwise take it back too short or too far.
+TEST(ChartRows, EndlessModeWindsTheSheetBackTo40MmAboveRow0)
+{
+    for (const auto& [rows, feedScale] : {std::pair{3, 1.0}, {6, 1.0}, {20, 1.02}, {20, 0.98}}) {
+        SCOPED_TRACE(testing::Message() << rows << " rows fed at " << feedScale);
+        Library library;
+        const PrintedChart chart = PrintChart({.rows = rows, .barToPatchesMm = 30});
+        SetOption("EndlessMeasurement", "1");
+        ASSERT_TRUE(library.Measure(chart, {.feedScale = feedScale}));
+        EXPECT_NEAR(library->GetState().feedMm / feedScale, chart.firstMark.y - 40, 0.3);
+
+        ASSERT_TRUE(Succeeds(VORA_IsChartInserted()));
+        ASSERT_TRUE(Succeeds(VORA_TriggerPreScan()));
+        ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(1)));
+        EXPECT_TRUE(MatchesPrint(chart));
     }
 }
 
@@ -560,12 +596,13 @@ TEST(ChartRows, EndlessModeGoesOnAtTheWaitAfterAFailedPreScan)
     }
 }
 
-// A failed row is cleaned up twice, and the sheet must be wound back once only: it stays in, a row's height
-// less than 40 mm above row 0, and is measured again if its bar lies below that.
+// A failed row is cleaned up twice, and the sheet must be wound back once only: it stays in, 40 mm above row
+// 0 as after the last row, wherever the failure has left the head, and is measured again if its bar lies
+// below that.
 TEST(ChartRows, EndlessModeGoesOnAtTheWaitAfterAFailedRow)
 {
     for (const auto& [barToRow0Mm, code] :
-         {std::pair{15.0, VORA_OK}, {31.0, VORA_OK}, {32.0, VORA_ERROR_CHART}}) {
+         {std::pair{15.0, VORA_OK}, {37.0, VORA_OK}, {38.0, VORA_ERROR_CHART}}) {
         Library library;
         PrintedChart chart = PrintChart({.rows = 6, .barToPatchesMm = barToRow0Mm - 3});
         EraseMark(chart, 3, Side::Right);

@@ -167,6 +167,26 @@ TEST(EdgeToEdge, ClosingMarksShowThatABarWasMissed)
     EXPECT_THAT(LastError(), Is(26000));
 }
 
+// The gray bars and the closing line are no rows of patches: the sheet goes back to 40 mm above its one row,
+// to be measured again, wherever the bars lie.
+TEST(EdgeToEdge, InEndlessModeIsWoundBackTo40MmAboveItsRow)
+{
+    for (const GrayBarLayout bars : {GrayBarLayout{}, {.count = 5, .intervalMm = 40}}) {
+        SCOPED_TRACE(testing::Message() << bars.count << " bars " << bars.intervalMm << " mm apart");
+        Library library;
+        const EdgeToEdgeChart print = PrintEdgeToEdgeChart({.columns = 8, .barToPatchesMm = 12}, bars);
+        SetOption("EndlessMeasurement", "1");
+        ASSERT_TRUE(library.Measure(print.chart));
+        EXPECT_NEAR(library->GetState().feedMm, print.chart.firstMark.y - 40, 0.3);
+
+        ASSERT_TRUE(Succeeds(VORA_IsChartInserted()));
+        ASSERT_TRUE(Succeeds(VORA_TriggerPreScan()));
+        ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(1)));
+        for (int column = 0; column < 8; ++column)
+            EXPECT_THAT(ReadSpectrum(1, column), IsSpectrum(print.chart.PatchSpectrum(0, column)));
+    }
+}
+
 TEST(ControlStrips, GiveTheirFieldsInOrderWhicheverEndGoesFirst)
 {
     Library library;
@@ -369,6 +389,30 @@ TEST(Definition, RefusedBeforeTheSheetMovesLeavesItWhereItWaits)
             EXPECT_TRUE(Succeeds(VORA_TriggerMeasurement(1)));
         }
     }
+}
+
+// A strip is fed to its edge, whatever endless mode has kept of the chart before it. It is measured as in
+// the other mode, and a failure takes it back to where it was fed.
+TEST(ControlStrips, InEndlessModeAreMeasuredFromTheirEdgeAfterAChart)
+{
+    Library library;
+    SetOption("EndlessMeasurement", "1");
+    ASSERT_TRUE(library.Measure(PrintChart({.rows = 3, .barToPatchesMm = 12})));
+    const ControlStrip strip = PrintControlStrip(10);
+    Define(strip.definition);
+
+    library->Feed(strip.sheet);
+    ASSERT_TRUE(Succeeds(VORA_IsChartInserted()));
+    library->Inject(Fault::LostBytes(), Moment::MovingScan());
+    EXPECT_EQ(VORA_TriggerMeasurement(1), VORA_ERROR_COMMUNICATION);
+    ASSERT_TRUE(library->GetState().sheetPresent);
+    EXPECT_NEAR(library->GetState().feedMm, 0.0, 0.05);
+
+    ASSERT_TRUE(Succeeds(VORA_IsChartInserted()));
+    ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(1)));
+    EXPECT_TRUE(ReadsAsPrinted(strip));
+    ASSERT_TRUE(library->GetState().sheetPresent);
+    EXPECT_NEAR(library->GetState().feedMm, -10.6, 0.05);
 }
 
 TEST(ControlStrips, BlankStripAndUnknownTypesFail)

@@ -106,11 +106,21 @@ TEST_F(Retries, FourthFailureEndsTheChart)
     EXPECT_EQ(TryToRead(0), VORA_ERROR_NO_RESULT);
 }
 
+// The handle dies once the scan has left, and the count with it: the scan may have run to its end.
 TEST_F(Retries, AreGivenUpWhenTheSheetMightBeARowOff)
 {
-    library->Inject(Fault::Replug(), Moment::MovingScan(kForward));
+    library->Inject(Fault::Action([&] { library->Inject(Fault::Replug(), Moment::Transfer()); }),
+                    Moment::MovingScan(kForward));
     EXPECT_EQ(VORA_TriggerMeasurement(1), VORA_ERROR_COMMUNICATION);
     EXPECT_TRUE(library->GetState().IsParked());
+}
+
+// A scan that never left has not moved the sheet, however skewed it lies.
+TEST_F(Retries, GoOnAfterAReplugThatTheScanNeverReached)
+{
+    library->Inject(Fault::Replug(), Moment::MovingScan(kForward));
+    ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(1)));
+    EXPECT_TRUE(MatchesPrintWithUv(chart));
 }
 
 // After a retry the count no longer stands in a known relation to the start bar, so the rows that follow
@@ -597,6 +607,77 @@ TEST(PreScan, ScansAThinBarFiveTimes)
         EXPECT_EQ(scans, 7) << "endless " << endless;
         ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(1))) << "endless " << endless;
         EXPECT_TRUE(MatchesPrint(chart)) << "endless " << endless;
+    }
+}
+
+// In endless mode a reply lost on the way back must not send the sheet out of the rollers: the sheet has
+// moved all the same, and a second wind-back from where it was would go as far again.
+TEST(EndlessMode, KeepsTheSheetWhateverFailsOnItsWayBack)
+{
+    const PrintedChart chart = PrintChart({.rows = 3, .columns = 6, .barToPatchesMm = 12});
+    const auto measure = [&](Library& library) {
+        SetOption("EndlessMeasurement", "1");
+        return library.Measure(chart);
+    };
+    std::size_t transfers = 0;
+    double homeMm = 0;
+    {
+        Library library;
+        ASSERT_TRUE(measure(library));
+        transfers = library->TransferCount();
+        homeMm = library->GetState().feedMm;
+    }
+
+    constexpr std::size_t kWayBack = 31;  // from the wind-back on: the move, its count, and the parking
+    for (const auto& [name, fault] : {std::pair{"lost bytes", Fault::LostBytes()},
+                                      {"unanswered", Fault::Timeout()},
+                                      {"silence", Fault::Silence()},
+                                      {"error line", Fault::ErrorLine()}}) {
+        for (std::size_t transfer = transfers - kWayBack + 1; transfer <= transfers; ++transfer) {
+            SCOPED_TRACE(testing::Message() << name << " at transfer " << transfer);
+            Library library;
+            library->Inject(fault, Moment::Transfer(transfer));
+            measure(library);
+            ASSERT_TRUE(library->GetState().sheetPresent);
+            EXPECT_NEAR(library->GetState().feedMm, homeMm, 0.1);
+
+            ASSERT_TRUE(Succeeds(VORA_IsChartInserted()) && Succeeds(VORA_TriggerPreScan()) &&
+                        Succeeds(VORA_TriggerMeasurement(1)));
+            EXPECT_TRUE(MatchesPrint(chart));
+        }
+    }
+}
+
+// Unplugged and plugged in again, the instrument is reset, and only the library can tell where the sheet is:
+// a move whose reply is lost has been carried out, and a scan that was never sent has not.
+TEST(EndlessMode, KeepsTheSheetInItsPlaceWhenUnpluggedOnTheWay)
+{
+    const PrintedChart chart = PrintChart({.rows = 3, .columns = 6, .barToPatchesMm = 12});
+    const auto unplugAfterTheMove = [](Instrument& instrument) {
+        return Fault::Action([&] { instrument.Inject(Fault::Unplug(), Moment::Transfer()); });
+    };
+    for (const bool move : {true, false}) {
+        for (std::size_t occurrence = 1;; ++occurrence) {
+            SCOPED_TRACE(testing::Message() << (move ? "move " : "scan ") << occurrence);
+            Library library;
+            SetOption("EndlessMeasurement", "1");
+            Define(chart.definition);
+            ASSERT_TRUE(library.Feed(chart.sheet));
+            if (move)
+                library->Inject(unplugAfterTheMove(*library), Moment::Command("M A", occurrence));
+            else
+                library->Inject(Fault::Unplug(), Moment::MovingScan(occurrence));
+            if (Succeeds(VORA_TriggerPreScan()))
+                VORA_TriggerMeasurement(1);
+            if (library->FaultCount() == 0)
+                break;
+
+            library->PlugIn();
+            ASSERT_TRUE(library->GetState().sheetPresent);
+            ASSERT_TRUE(Succeeds(VORA_IsChartInserted()) && Succeeds(VORA_TriggerPreScan()) &&
+                        Succeeds(VORA_TriggerMeasurement(1)));
+            EXPECT_TRUE(MatchesPrint(chart));
+        }
     }
 }
 
