@@ -24,9 +24,6 @@ constexpr std::uint32_t kSeed = 50;
 constexpr int kBlocks = 8;  // one process each
 constexpr int kChartsPerBlock = 75;
 
-constexpr double kHomeToSheetEdgeMm = 9.0;
-constexpr double kSpotRadiusMm = 1.75;
-
 // What the documents promise for these charts, beyond what they promise for all.
 constexpr std::pair<double, double> kShiftXMm = {-2.0, 3.0};
 constexpr double kLargestShiftYMm = 3.0;
@@ -99,17 +96,6 @@ Point InInstrument(Point onSheet, const Placement& placement, const Model& model
     return {(onSheet.x - onSheet.y * placement.skew) / length + placement.shift.x + kHomeToSheetEdgeMm +
                 model.spectrometerOffsetMm.x,
             ((onSheet.y + onSheet.x * placement.skew) / length + placement.shift.y) * placement.feedScale};
-}
-
-// Where the spot lay on the sheet when the library reports this position: along the scan from the home, and
-// across it the feed's count with the spot's offset.
-Point SpotOnSheet(const float position[VORA_POSITION_SIZE], const Placement& placement, const Model& model)
-{
-    const Point offset = model.spectrometerOffsetMm;
-    const double x = position[0] - offset.x - kHomeToSheetEdgeMm - placement.shift.x;
-    const double y = (position[1] - offset.y) / placement.feedScale + offset.y - placement.shift.y;
-    const double length = std::hypot(1.0, placement.skew);
-    return {(x + y * placement.skew) / length, (y - x * placement.skew) / length};
 }
 
 double ToClosingLineMm(const GrayBarLayout& bars)
@@ -272,44 +258,17 @@ std::int32_t Measure(Instrument& instrument, const Case& test, const PrintedChar
     return code != VORA_OK ? code : VORA_TriggerMeasurement(1);
 }
 
-// Rows 0 and 1 are the patches, without positions; each bar's samples lie on it and show its gray where they
-// are said to lie. Gives how far the spot came off a bar's centre line, as a share of the drift that the
-// documents allow.
+// Every patch and every sample of a bar as printed. Gives how far the spot came off a bar's centre line, as a
+// share of the drift that the documents allow.
 double ExpectAsPrinted(const Case& test, const EdgeToEdgeChart& print)
 {
-    const Truth truth = TruthFor(test.model);
-    for (const int row : {0, 1}) {
-        float position[VORA_POSITION_SIZE];
-        EXPECT_EQ(VORA_GetNumberOfSamples(row), 0);
-        EXPECT_EQ(VORA_GetPosition(position, row, 0), VORA_ERROR_NO_RESULT);
-        for (int column = 0; column < test.layout.columns; ++column)
-            EXPECT_THAT(ReadSpectrum(row, column), IsSpectrum(truth(print.chart.PatchInk(0, column))))
-                << "row " << row << ", patch " << column;
-    }
-
-    const double width = print.chart.sheet.Width();
+    const std::vector<double> offCentre =
+        TestSupport::ExpectAsPrinted(print, test.placement, test.model, TruthFor(test.model));
     double worst = 0;
-    for (int bar = 0; bar < test.grayBars.count; ++bar) {
-        const int row = 2 + bar;
+    for (int bar = 0; bar < static_cast<int>(offCentre.size()); ++bar) {
         const double belowPatches = print.GrayBarY(bar) - print.chart.firstMark.y;
-        int onSheet = 0;
-        for (int sample = 0; sample < VORA_GetNumberOfSamples(row); ++sample) {
-            float position[VORA_POSITION_SIZE];
-            EXPECT_TRUE(Succeeds(VORA_GetPosition(position, row, sample)));
-            const Point spot = SpotOnSheet(position, test.placement, test.model);
-            if (spot.x < kSpotRadiusMm || spot.x > width - kSpotRadiusMm)
-                continue;
-            ++onSheet;
-            const double off = std::abs(spot.y - print.GrayBarY(bar));
-            worst = std::max(worst, off / LargestDriftMm(test.layout.markShape, belowPatches));
-            EXPECT_LE(off + kSpotRadiusMm, test.grayBars.heightMm / 2)
-                << "bar " << bar << ", sample " << sample;
-            EXPECT_THAT(ReadSpectrum(row, sample), IsSpectrum(truth(print.GrayBarInk(bar, spot.x))))
-                << "bar " << bar << ", sample " << sample << " at " << spot.x;
-        }
-        EXPECT_GT(onSheet, 0) << "bar " << bar;
+        worst = std::max(worst, offCentre[bar] / LargestDriftMm(test.layout.markShape, belowPatches));
     }
-    EXPECT_EQ(TryToRead(2 + test.grayBars.count), VORA_ERROR_NO_RESULT);
     return worst;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <numeric>
 
 namespace TestSupport {
@@ -130,6 +131,55 @@ testing::AssertionResult MatchesPrintWithUv(const PrintedChart& chart, const Mod
     if (result && model.Has(Option::kFullUv))
         result = MatchesPrintUnderUv(chart, "M1", TrueSpectrumM1);
     return result;
+}
+
+Point SpotOnSheet(const float position[VORA_POSITION_SIZE], const Placement& placement, const Model& model)
+{
+    const Point offset = model.spectrometerOffsetMm;
+    const double x = position[0] - offset.x - kHomeToSheetEdgeMm - placement.shift.x;
+    const double y = (position[1] - offset.y) / placement.feedScale + offset.y - placement.shift.y;
+    const double length = std::hypot(1.0, placement.skew);
+    return {(x + y * placement.skew) / length, (y - x * placement.skew) / length};
+}
+
+std::vector<double> ExpectAsPrinted(const EdgeToEdgeChart& print, const Placement& placement,
+                                    const Model& model, const Truth& truth)
+{
+    const ChartLayout& layout = print.chart.layout;
+    for (const int row : {0, 1}) {
+        float position[VORA_POSITION_SIZE];
+        EXPECT_EQ(VORA_GetNumberOfSamples(row), 0);
+        EXPECT_EQ(VORA_GetPosition(position, row, 0), VORA_ERROR_NO_RESULT);
+        for (int column = 0; column < layout.columns; ++column)
+            EXPECT_THAT(ReadSpectrum(row, column), IsSpectrum(truth(print.chart.PatchInk(0, column))))
+                << "row " << row << ", patch " << column;
+    }
+
+    const double width = print.chart.sheet.Width();
+    std::vector<double> offCentre;
+    for (int bar = 0; bar < print.grayBars.count; ++bar) {
+        const int row = 2 + bar;
+        int onSheet = 0;
+        double worst = 0;
+        for (int sample = 0; sample < VORA_GetNumberOfSamples(row); ++sample) {
+            float position[VORA_POSITION_SIZE];
+            EXPECT_TRUE(Succeeds(VORA_GetPosition(position, row, sample)));
+            const Point spot = SpotOnSheet(position, placement, model);
+            if (spot.x < kSpotRadiusMm || spot.x > width - kSpotRadiusMm)
+                continue;
+            ++onSheet;
+            const double off = std::abs(spot.y - print.GrayBarY(bar));
+            worst = std::max(worst, off);
+            EXPECT_LE(off + kSpotRadiusMm, print.grayBars.heightMm / 2)
+                << "bar " << bar << ", sample " << sample;
+            EXPECT_THAT(ReadSpectrum(row, sample), IsSpectrum(truth(print.GrayBarInk(bar, spot.x))))
+                << "bar " << bar << ", sample " << sample << " at " << spot.x;
+        }
+        EXPECT_GT(onSheet, 0) << "bar " << bar;
+        offCentre.push_back(worst);
+    }
+    EXPECT_EQ(TryToRead(2 + print.grayBars.count), VORA_ERROR_NO_RESULT);
+    return offCentre;
 }
 
 std::int32_t TryToRead(int row, const std::string& condition)

@@ -3,9 +3,11 @@
 
 #include "support/library/Library.h"
 #include "virtual-instrument/sheets/Chart.h"
+#include "virtual-instrument/sheets/EdgeToEdgeChart.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace TestSupport {
 
@@ -27,6 +29,23 @@ testing::AssertionResult MatchesPrint(const VirtualInstrument::PrintedChart& cha
                                       const Truth& truth = VirtualInstrument::TrueSpectrum);
 testing::AssertionResult MatchesPrintWithUv(const VirtualInstrument::PrintedChart& chart,
                                             const VirtualInstrument::Model& model = {});
+
+constexpr double kHomeToSheetEdgeMm =
+    9.0;  // where the sheet's left edge lies, seen by the line sensor's centre
+constexpr double kSpotRadiusMm = 1.75;
+
+// Where the spot lay on the sheet when the library reports this position: along the scan from the home, and
+// across it the feed's count with the spot's offset.
+VirtualInstrument::Point SpotOnSheet(const float position[VORA_POSITION_SIZE],
+                                     const VirtualInstrument::Placement& placement,
+                                     const VirtualInstrument::Model& model);
+
+// Rows 0 and 1 are the patches, without positions; each bar's samples that lie on the sheet lie on the bar
+// and show its gray where they are said to lie, and there is no row beyond the bars. Gives how far each bar's
+// samples came off its centre line at most, in mm.
+std::vector<double> ExpectAsPrinted(const VirtualInstrument::EdgeToEdgeChart& print,
+                                    const VirtualInstrument::Placement& placement,
+                                    const VirtualInstrument::Model& model, const Truth& truth);
 
 // The return code of reading the first patch of a row.
 std::int32_t TryToRead(int row, const std::string& condition = "M2");
