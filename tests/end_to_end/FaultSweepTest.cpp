@@ -1,7 +1,7 @@
 // Three charts, each measured again and again with one fault at the first USB transfer, then at the second,
-// and so on: a small chart with the UV cycle, the same in endless mode, and an edge-to-edge chart with gray
-// bars. An even sample is tried unless VORA_FAULT_STRIDE is 1, as in `scripts/test faults`.
-#include "end_to_end/PrintCheck.h"
+// and so on: a small chart with the UV cycle, one of the same size in endless mode, and an edge-to-edge chart
+// with gray bars. An even sample is tried unless VORA_FAULT_STRIDE is 1, as in `scripts/test faults`.
+#include "end_to_end/Sweep.h"
 
 #include <cstdlib>
 #include <functional>
@@ -26,22 +26,16 @@ std::size_t Stride(std::size_t sampleStride)
 const Model kModel{.keepsTranscript = false};
 const Placement kPlacement{.skew = 0.02};
 
-// Sets the options, and feeds the sheet once the library has found none, as an application does. Stops at
-// the first error.
+// Sets these options, then the chart's, and feeds the sheet once the library has found none, as an
+// application does; stops at the first error.
 std::int32_t DefineAndFeed(Instrument& instrument, const PrintedChart& chart, const Definition& options)
 {
     std::int32_t code = VORA_OK;
-    for (const Definition& definition : {options, chart.definition}) {
-        for (const OptionText& option : definition)
-            code = code != VORA_OK ? code : VORA_SetOption(option.name.c_str(), option.value.c_str());
-    }
-    if (code == VORA_OK)
-        code = VORA_IsChartInserted();
-    if (code == VORA_NO_CHART) {
-        instrument.Feed(chart.sheet, kPlacement);
-        code = VORA_IsChartInserted();
-    }
-    return code;
+    for (const OptionText& option : options)
+        code = code != VORA_OK ? code : VORA_SetOption(option.name.c_str(), option.value.c_str());
+    return code != VORA_OK
+               ? code
+               : TestSupport::DefineAndFeed(instrument, chart.definition, chart.sheet, kPlacement);
 }
 
 std::int32_t PreScanAndMeasure(std::int32_t code)
