@@ -261,7 +261,8 @@ private:
     float rememberedYMarginMm = 0;  // above 0 while a skewed scan is under way
     float sheetDoubtMm = 0;         // how far the sheet may be off since its marks were last seen
     bool headAtPaperX = false;
-    bool stripSinceWait = false;  // a strip has been measured since the instrument last waited for a sheet
+    bool stripSinceWait = false;   // a strip has been measured since the instrument last waited for a sheet
+    bool sheetLeftBehind = false;  // a failure left the sheet where it was, with the instrument out of reach
     bool keptInEndlessMode =
         false;  // the count then starts where the sheet was wound back to, not at its edge
 

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 
 #include <cmath>
+#include <utility>
 
 namespace Orvandel::DeviceDriver::TOLM::HighLevel {
 namespace {
@@ -63,6 +64,12 @@ void Gridhawk::PrepareForSheet(float paperX)
 {
     preScanned = false;  // whatever lies in the instrument afterwards has not been located
     Reinitialise();
+    // A sheet that a failure could not return, since the instrument was out of reach, is returned now: from
+    // where the sensor looks it may have run beyond the line sensor's sight, still held by the rollers.
+    if (std::exchange(sheetLeftBehind, false)) {
+        DeclareY(std::max(rememberedY, 0.0f));
+        ReturnSheet(LowLevel::kEjectYMm);
+    }
     DeclareY(IsEndless() ? std::max(rememberedY, 0.0f) : 0.0f);
     MoveTo(paperX, rememberedY);
 
@@ -134,6 +141,7 @@ void Gridhawk::ReturnSheet(float yOutside)
     MoveTo(0.0f, target);
     DeclareY(HomeY());
     keptInEndlessMode = IsEndless();
+    sheetLeftBehind = false;
 }
 
 void Gridhawk::MoveHome(bool reportFailure)
@@ -166,7 +174,10 @@ void Gridhawk::MoveHome(bool reportFailure)
             device.Park();
             return;
         } catch (...) {
-            if (reportFailure && attempt == kMoveHomeRecoveries)
+            if (attempt < kMoveHomeRecoveries)
+                continue;
+            sheetLeftBehind = std::abs(rememberedY - HomeY()) > kSheetMovedMm;
+            if (reportFailure)
                 throw;
         }
     }

@@ -649,24 +649,31 @@ TEST(EndlessMode, KeepsTheSheetWhateverFailsOnItsWayBack)
 }
 
 // Unplugged and plugged in again, the instrument is reset, and only the library can tell where the sheet is:
-// a move whose reply is lost has been carried out, and a scan that was never sent has not.
+// a move whose reply is lost has been carried out, and a scan that was never sent has not. A sheet that the
+// failure could not wind back, as when the scan had run, is wound back once the instrument is there again.
 TEST(EndlessMode, KeepsTheSheetInItsPlaceWhenUnpluggedOnTheWay)
 {
-    const PrintedChart chart = PrintChart({.rows = 3, .columns = 6, .barToPatchesMm = 12});
-    const auto unplugAfterTheMove = [](Instrument& instrument) {
-        return Fault::Action([&] { instrument.Inject(Fault::Unplug(), Moment::Transfer()); });
+    // A short sheet, which the scan across the bar carries out of the line sensor's sight.
+    const PrintedChart chart = PrintChart({.rows = 3, .columns = 6, .barToPatchesMm = 9});
+    const auto unplugAfter = [](Instrument& instrument, std::size_t transfers) {
+        return Fault::Action(
+            [&instrument, transfers] { instrument.Inject(Fault::Unplug(), Moment::Transfer(transfers)); });
     };
-    for (const bool move : {true, false}) {
+    enum class Unplugged { AfterAMove, AtAScan, InAScansData };
+    for (const Unplugged when : {Unplugged::AfterAMove, Unplugged::AtAScan, Unplugged::InAScansData}) {
         for (std::size_t occurrence = 1;; ++occurrence) {
-            SCOPED_TRACE(testing::Message() << (move ? "move " : "scan ") << occurrence);
+            SCOPED_TRACE(testing::Message()
+                         << "unplugged " << static_cast<int>(when) << " at " << occurrence);
             Library library;
             SetOption("EndlessMeasurement", "1");
             Define(chart.definition);
             ASSERT_TRUE(library.Feed(chart.sheet));
-            if (move)
-                library->Inject(unplugAfterTheMove(*library), Moment::Command("M A", occurrence));
-            else
+            if (when == Unplugged::AfterAMove)
+                library->Inject(unplugAfter(*library, 1), Moment::Command("M A", occurrence));
+            else if (when == Unplugged::AtAScan)
                 library->Inject(Fault::Unplug(), Moment::MovingScan(occurrence));
+            else
+                library->Inject(unplugAfter(*library, 3), Moment::MovingScan(occurrence));
             if (Succeeds(VORA_TriggerPreScan()))
                 VORA_TriggerMeasurement(1);
             if (library->FaultCount() == 0)
@@ -679,6 +686,27 @@ TEST(EndlessMode, KeepsTheSheetInItsPlaceWhenUnpluggedOnTheWay)
             EXPECT_TRUE(MatchesPrint(chart));
         }
     }
+}
+
+// A sheet that a failure could not give back, since the instrument had gone, has run beyond the line sensor's
+// sight, and the rollers still hold it. It is given back at the next wait, before a new sheet is looked for.
+TEST(Unplugging, LeavesNoSheetInTheRollersOnceTheInstrumentIsBack)
+{
+    const PrintedChart chart = PrintChart({.rows = 3, .columns = 6, .barToPatchesMm = 9});
+    Library library;
+    Define(chart.definition);
+    ASSERT_TRUE(library.Feed(chart.sheet));
+    Instrument& instrument = *library;
+    library->Inject(Fault::Action([&] { instrument.Inject(Fault::Unplug(), Moment::Transfer()); }),
+                    Moment::MovingScan());
+    EXPECT_EQ(VORA_TriggerPreScan(), VORA_ERROR_COMMUNICATION);
+    ASSERT_TRUE(library->GetState().sheetPresent);
+
+    library->PlugIn();
+    EXPECT_EQ(VORA_IsChartInserted(), VORA_NO_CHART);
+    EXPECT_FALSE(library->GetState().sheetPresent);
+    ASSERT_TRUE(library.Measure(chart));
+    EXPECT_TRUE(MatchesPrint(chart));
 }
 
 // An instrument that has gone by the time a flow cleans up is not what the caller is told about.
