@@ -858,4 +858,23 @@ TEST(EndlessMode, FailureInRow0TakesTheSheetBackToWhereThePreScanBegan)
     EXPECT_TRUE(MatchesPrint(chart));
 }
 
+// The grid of a chart that describes itself comes with its barcode, so it is checked once the sheet has
+// moved: here one too wide for the marks' reach.
+TEST(Definition, ThatComesWithTheBarcodeIsRefusedOnceTheSheetHasMoved)
+{
+    for (const bool endless : {false, true}) {
+        SCOPED_TRACE(endless ? "endless" : "normal");
+        Library library;
+        SetOption("EndlessMeasurement", endless ? "1" : "0");
+        const PrintedChart chart = PrintChart({.kind = ChartKind::SelfDescribing, .rows = 1, .columns = 36});
+        ASSERT_FALSE(library.PreScan(chart));
+        EXPECT_THAT(LastError(), Is(21005));
+        EXPECT_EQ(library->GetState().sheetPresent, endless);
+        if (endless) {
+            EXPECT_NEAR(library->GetState().feedMm, 0.0, 0.1);
+        }
+        EXPECT_STREQ(VORA_GetBarcodeText(), "");
+    }
+}
+
 }  // namespace
