@@ -859,7 +859,7 @@ TEST(EndlessMode, FailureInRow0TakesTheSheetBackToWhereThePreScanBegan)
 }
 
 // The grid of a chart that describes itself comes with its barcode, so it is checked once the sheet has
-// moved: here one too wide for the marks' reach.
+// moved: here one whose marks lie further apart than any may.
 TEST(Definition, ThatComesWithTheBarcodeIsRefusedOnceTheSheetHasMoved)
 {
     for (const bool endless : {false, true}) {
