@@ -340,6 +340,8 @@ TEST_P(WrongSheets, GiveAnErrorAndNoNumber)
     EXPECT_THAT(LastError(), Is(GetParam().code));
     EXPECT_EQ(TryToRead(0), VORA_ERROR_NO_RESULT);
     EXPECT_TRUE(library->GetState().IsParked());
+    EXPECT_EQ(library->GetState().sheetPresent, GetParam().code / 1000 == 21)
+        << "returned unless refused at once";
     EXPECT_EQ(std::ranges::count(library->Commands(), "L r 00"), IsForTheUser(GetParam().code) ? 1 : 0);
 
     const PrintedChart sound = PrintChart({.rows = 1, .columns = 4});
@@ -761,6 +763,8 @@ TEST(AfterAFailure, SheetRowsAndBarcodeTextAreThoseOfItsKind)
          Waiting, None, false},
         {"type refused by the measurement", spoilt("ChartType", "30", measure), 21013, Waiting, Waiting,
          LastChart, true},
+        {"strip of no known layout", spoilt("ChartType", "12", measure), 21013, Waiting, Waiting, LastChart,
+         true},
         {"bar not found", spoilt("LargeBarSizeY", "9", preScan), 24000, Out, Waiting, None, false},
         // The marks are looked for as rectangles.
         {"marks not found after two rows", spoilt("24043", "2", measure, true), 26000, Out, Waiting, FirstTwo,
