@@ -168,8 +168,9 @@ VORA_API int32_t VORA_TriggerPreScan(void);
 
 /* Measures all remaining rows or, when `allRows` is 0, the next two. An edge-to-edge chart or a chemistry
  * strip is always measured whole. After the last row, and after a failure once the sheet has moved, the sheet
- * is returned; rows that earlier calls have delivered can still be read. A strip refused for its type has not
- * moved, and stays where it waits. A chemistry strip that was measured is not returned: a short one has run
+ * is returned, or kept in endless mode; rows that earlier calls have delivered can still be read, and after a
+ * failed strip those of the sheet before. A strip refused for its type has not moved, and stays where it
+ * waits (docs/interface.md). A chemistry strip that was measured is not returned: a short one has run
  * out at the back, and a long one stays in, which only a VORA_MoveHome called next gives back
  * (docs/charts.md).
  *
@@ -179,7 +180,8 @@ VORA_API int32_t VORA_TriggerMeasurement(uint8_t allRows);
 
 /* The last barcode that a pre-scan has read. A pre-scan of chart type 40 or 41 starts with an empty text, and
  * empties it again when it fails, so that neither a sheet whose barcode cannot be read nor one that fails
- * after its barcode was read is given another sheet's text; a chart of any other type does not replace it.
+ * after its barcode was read is given another sheet's text; one refused for want of VORA_IsChartInserted
+ * leaves it, and a chart of any other type does not replace it.
  * The text is valid until the next call of this function, and empty before the first barcode or when this
  * call fails.
  *

@@ -1,6 +1,7 @@
 // Failed scans, an instrument that is reset, and sheets that are not what they should be.
 #include "end_to_end/PrintCheck.h"
 #include "support/ScratchFolder.h"
+#include "virtual-instrument/sheets/ControlStrips.h"
 #include "virtual-instrument/sheets/DemoSheet.h"
 #include "virtual-instrument/sheets/Flaws.h"
 
@@ -339,6 +340,8 @@ TEST_P(WrongSheets, GiveAnErrorAndNoNumber)
     EXPECT_THAT(LastError(), Is(GetParam().code));
     EXPECT_EQ(TryToRead(0), VORA_ERROR_NO_RESULT);
     EXPECT_TRUE(library->GetState().IsParked());
+    EXPECT_EQ(library->GetState().sheetPresent, GetParam().code / 1000 == 21)
+        << "returned unless refused at once";
     EXPECT_EQ(std::ranges::count(library->Commands(), "L r 00"), IsForTheUser(GetParam().code) ? 1 : 0);
 
     const PrintedChart sound = PrintChart({.rows = 1, .columns = 4});
@@ -725,6 +728,185 @@ TEST(CleanUp, KeepsTheFlowsOwnFailureWhenTheHeadCannotGoHome)
     const PrintedChart sound = PrintChart({.rows = 1, .columns = 4});
     ASSERT_TRUE(library.Measure(sound));
     EXPECT_TRUE(MatchesPrint(sound));
+}
+
+// What a failure leaves, once a chart has been measured on the same sheet: where the sheet is, which rows
+// read, and the barcode text; and that the next chart goes on from the wait. In endless mode the chart before
+// has left the sheet 40 mm above row 0, where the next pre-scan begins, and where a failed row takes it back.
+TEST(AfterAFailure, SheetRowsAndBarcodeTextAreThoseOfItsKind)
+{
+    enum class Place { Out, Waiting, Stuck };  // Stuck: where the unplugging caught it, the head not parked
+    enum class Rows { LastChart, FirstTwo, None };
+    struct Kind {
+        const char* name;
+        std::function<std::int32_t(Library&)> fail;
+        int code;
+        Place normal;
+        Place endless;
+        Rows rows;
+        bool keepsText;
+        bool onAStrip = false;
+    };
+    const PrintedChart chart =
+        PrintChart({.kind = ChartKind::WithBarcode, .rows = 4, .columns = 24, .barcodeText = "JOB-17"});
+    const ControlStrip strip = BlankControlStrip(10);  // long enough to stay in
+
+    double waitingMm = 0;  // where the sheet lay before the failed chart began
+    // As an application waits: in endless mode the chart's sheet is still in, unless another takes its place.
+    const auto wait = [&](Library& library, const VirtualInstrument::Sheet* other = nullptr) {
+        if (VORA_IsChartInserted() == VORA_NO_CHART || other)
+            library->Feed(other ? *other : chart.sheet);
+        EXPECT_TRUE(Succeeds(VORA_IsChartInserted()));
+        waitingMm = library->GetState().feedMm;
+    };
+    const auto twoRows = [&](Library& library) {
+        wait(library);
+        EXPECT_TRUE(Succeeds(VORA_TriggerPreScan()) && Succeeds(VORA_TriggerMeasurement(0)));
+    };
+    const auto preScan = [] { return VORA_TriggerPreScan(); };
+    const auto measure = [] { return VORA_TriggerMeasurement(1); };
+    using Call = std::function<std::int32_t()>;
+    // The option is spoilt once the sheet waits, or once two of its rows have been measured.
+    const auto spoilt = [&](const char* key, const char* value, Call call, bool afterTwoRows = false) {
+        return [&, key, value, call, afterTwoRows](Library& library) {
+            afterTwoRows ? twoRows(library) : wait(library);
+            SetOption(key, value);
+            return call();
+        };
+    };
+    const auto unplugged = [](Library& library, Moment moment, const Call& call) {
+        library->Inject(Fault::Unplug(), moment);
+        const std::int32_t code = call();
+        library->PlugIn();
+        return code;
+    };
+    using enum Place;
+    using enum Rows;
+    const Kind kinds[] = {
+        {"pre-scan without the wait", [&](Library&) { return preScan(); }, 16000, Out, Waiting, LastChart,
+         true},
+        {"measurement without a pre-scan", [&](Library&) { return measure(); }, 16000, Out, Waiting,
+         LastChart, true},
+        {"definition refused by the pre-scan", spoilt("MarkerDistance", "40", preScan), 21005, Waiting,
+         Waiting, None, false},
+        {"type refused by the measurement", spoilt("ChartType", "30", measure), 21013, Waiting, Waiting,
+         LastChart, true},
+        {"strip of no known layout", spoilt("ChartType", "12", measure), 21013, Waiting, Waiting, LastChart,
+         true},
+        {"bar not found", spoilt("LargeBarSizeY", "9", preScan), 24000, Out, Waiting, None, false},
+        // The marks are looked for as rectangles.
+        {"marks not found after two rows", spoilt("24043", "2", measure, true), 26000, Out, Waiting, FirstTwo,
+         true},
+        {"scans failing after two rows",
+         [&](Library& library) {
+             twoRows(library);
+             library->Inject(Fault::LostBytes(), Moment::MovingScan(1, Moment::kForever));
+             return measure();
+         },
+         14009, Out, Waiting, FirstTwo, true},
+        {"strip not matched",
+         [&](Library& library) {
+             Define(strip.definition);
+             wait(library, &strip.sheet);
+             return measure();
+         },
+         27000, Out, Waiting, LastChart, true, true},
+        {"unplugged in the pre-scan",
+         [&](Library& library) {
+             wait(library);
+             return unplugged(library, Moment::MovingScan(3), preScan);
+         },
+         14009, Stuck, Stuck, None, false},
+        {"unplugged after two rows",
+         [&](Library& library) {
+             twoRows(library);
+             return unplugged(library, Moment::MovingScan(), measure);
+         },
+         14000, Stuck, Stuck, FirstTwo, true},
+    };
+    for (const bool endless : {false, true}) {
+        for (const Kind& kind : kinds) {
+            SCOPED_TRACE(testing::Message() << kind.name << (endless ? ", endless" : ""));
+            Library library;
+            SetOption("EndlessMeasurement", endless ? "1" : "0");
+            ASSERT_TRUE(library.Measure(chart));
+            waitingMm = library->GetState().feedMm;
+
+            EXPECT_NE(kind.fail(library), VORA_OK);
+            EXPECT_THAT(LastError(), Is(kind.code));
+            const State state = library->GetState();
+            const Place place = endless ? kind.endless : kind.normal;
+            EXPECT_EQ(state.sheetPresent, place != Out);
+            EXPECT_EQ(state.IsParked(), place != Stuck);
+            if (place == Waiting) {
+                EXPECT_NEAR(state.feedMm, waitingMm, 0.1);
+            }
+
+            EXPECT_EQ(TryToRead(0), kind.rows == None ? VORA_ERROR_NO_RESULT : VORA_OK);
+            if (kind.rows == LastChart) {
+                EXPECT_TRUE(MatchesPrint(chart));
+            } else if (kind.rows == FirstTwo) {
+                EXPECT_THAT(ReadSpectrum(1, 23), IsSpectrum(chart.PatchSpectrum(1, 23)));
+                EXPECT_EQ(TryToRead(2), VORA_ERROR_NO_RESULT);
+            }
+            EXPECT_STREQ(VORA_GetBarcodeText(), kind.keepsText ? "JOB-17" : "");
+
+            // Step 3 gives the sheet back, or in endless mode measures it again.
+            library->ClearFaults();
+            Define(chart.definition);
+            if (!endless) {
+                EXPECT_EQ(VORA_IsChartInserted(), VORA_NO_CHART);
+                EXPECT_FALSE(library->GetState().sheetPresent);
+                ASSERT_TRUE(library.Measure(chart));
+            } else {
+                if (kind.onAStrip)
+                    library->Feed(chart.sheet);
+                ASSERT_TRUE(Succeeds(VORA_IsChartInserted()) && Succeeds(VORA_TriggerPreScan()) &&
+                            Succeeds(VORA_TriggerMeasurement(1)));
+                EXPECT_TRUE(library->GetState().sheetPresent);
+            }
+            EXPECT_TRUE(MatchesPrint(chart));
+            EXPECT_STREQ(VORA_GetBarcodeText(), "JOB-17");
+        }
+    }
+}
+
+// Before row 0 has been measured the sheet goes back to where the pre-scan began, here its edge, and not to
+// 40 mm above row 0, which lies 8 mm in.
+TEST(EndlessMode, FailureInRow0TakesTheSheetBackToWhereThePreScanBegan)
+{
+    Library library;
+    const PrintedChart chart = PrintChart({.rows = 4, .barToPatchesMm = 12});
+    SetOption("EndlessMeasurement", "1");
+    ASSERT_TRUE(library.PreScan(chart));
+    library->Inject(Fault::LostBytes(), Moment::MovingScan(1, Moment::kForever));
+    EXPECT_EQ(VORA_TriggerMeasurement(1), VORA_ERROR_COMMUNICATION);
+    ASSERT_TRUE(library->GetState().sheetPresent);
+    EXPECT_NEAR(library->GetState().feedMm, 0.0, 0.1);
+
+    library->ClearFaults();
+    ASSERT_TRUE(Succeeds(VORA_IsChartInserted()) && Succeeds(VORA_TriggerPreScan()) &&
+                Succeeds(VORA_TriggerMeasurement(1)));
+    EXPECT_TRUE(MatchesPrint(chart));
+}
+
+// The grid of a chart that describes itself comes with its barcode, so it is checked once the sheet has
+// moved: here one whose marks lie further apart than any may.
+TEST(Definition, ThatComesWithTheBarcodeIsRefusedOnceTheSheetHasMoved)
+{
+    for (const bool endless : {false, true}) {
+        SCOPED_TRACE(endless ? "endless" : "normal");
+        Library library;
+        SetOption("EndlessMeasurement", endless ? "1" : "0");
+        const PrintedChart chart = PrintChart({.kind = ChartKind::SelfDescribing, .rows = 1, .columns = 36});
+        ASSERT_FALSE(library.PreScan(chart));
+        EXPECT_THAT(LastError(), Is(21005));
+        EXPECT_EQ(library->GetState().sheetPresent, endless);
+        if (endless) {
+            EXPECT_NEAR(library->GetState().feedMm, 0.0, 0.1);
+        }
+        EXPECT_STREQ(VORA_GetBarcodeText(), "");
+    }
 }
 
 }  // namespace
