@@ -263,8 +263,8 @@ private:
     bool headAtPaperX = false;
     bool stripSinceWait = false;   // a strip has been measured since the instrument last waited for a sheet
     bool sheetLeftBehind = false;  // a failure left the sheet where it was, with the instrument out of reach
-    bool keptInEndlessMode =
-        false;  // the count then starts where the sheet was wound back to, not at its edge
+    // Endless mode has kept the sheet: its count starts where it was wound back to, not at its edge.
+    bool keptInEndlessMode = false;
 
     // The chart in progress.
     bool preScanned = false;
