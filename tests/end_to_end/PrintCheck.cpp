@@ -116,6 +116,33 @@ Deviation DeviationFromPrint(const PrintedChart& chart, const std::string& condi
     return deviation;
 }
 
+WhatReads CompareWhatReads(const PrintedChart& chart, const Truth& truth)
+{
+    SetOption("IlluminationCondition", "M2");
+    WhatReads what;
+    for (int row = 0;; ++row) {
+        int index = 0;
+        for (;; ++index) {
+            std::array<float, VORA_SPECTRUM_SIZE> spectrum{};
+            if (VORA_GetSpectrum(spectrum.data(), row, index) != VORA_OK)
+                break;
+            if (row >= chart.layout.rows || index >= chart.layout.columns) {
+                what.beyondPrint = true;
+                continue;
+            }
+            if (!chart.HasOneInk(row, index))
+                continue;
+            Bands measured{};
+            std::ranges::copy(spectrum, measured.begin());
+            what.worstDeltaE =
+                std::max(what.worstDeltaE, DeltaE(measured, truth(chart.PatchInk(row, index))));
+        }
+        if (index == 0)
+            return what;
+        what.rows = row + 1;
+    }
+}
+
 testing::AssertionResult MatchesPrint(const PrintedChart& chart, const Truth& truth)
 {
     const auto [mean, worst] = DeviationFromPrint(chart, "M2", truth);
