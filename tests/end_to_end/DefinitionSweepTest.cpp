@@ -51,30 +51,35 @@ PrintedChart DemoAsPlainChart()
     return demo;
 }
 
-const TestChart kCharts[] = {
-    {"demo chart", DemoAsPlainChart, DemoSheet().placement, true},
-    {"5 mm rhombi",
-     [] { return PrintChart({.rows = 6, .columns = 30, .patchWidthMm = 5, .patchHeightMm = 5}); },
-     {.skew = -0.004, .shift = {-0.6, 0.5}, .feedScale = 1.004}},
-    {"12 by 9 mm rectangles",
-     [] {
-         return PrintChart({.rows = 5,
-                            .columns = 12,
-                            .patchWidthMm = 12,
-                            .patchHeightMm = 9,
-                            .markShape = MarkShape::Rectangle});
-     },
-     {.skew = 0.003, .shift = {0.8, -0.4}, .feedScale = 0.996}},
-    {"24 mm rectangles",
-     [] {
-         return PrintChart({.rows = 3,
-                            .columns = 7,
-                            .patchWidthMm = 24,
-                            .patchHeightMm = 24,
-                            .markShape = MarkShape::Rectangle});
-     },
-     {.skew = 0.002, .shift = {0.3, 0.3}}},
-};
+// Made once the tests run, as the demo sheet's placement is.
+const std::vector<TestChart>& Charts()
+{
+    static const std::vector<TestChart> charts = {
+        {"demo chart", DemoAsPlainChart, DemoSheet().placement, true},
+        {"5 mm rhombi",
+         [] { return PrintChart({.rows = 6, .columns = 30, .patchWidthMm = 5, .patchHeightMm = 5}); },
+         {.skew = -0.004, .shift = {-0.6, 0.5}, .feedScale = 1.004}},
+        {"12 by 9 mm rectangles",
+         [] {
+             return PrintChart({.rows = 5,
+                                .columns = 12,
+                                .patchWidthMm = 12,
+                                .patchHeightMm = 9,
+                                .markShape = MarkShape::Rectangle});
+         },
+         {.skew = 0.003, .shift = {0.8, -0.4}, .feedScale = 0.996}},
+        {"24 mm rectangles",
+         [] {
+             return PrintChart({.rows = 3,
+                                .columns = 7,
+                                .patchWidthMm = 24,
+                                .patchHeightMm = 24,
+                                .markShape = MarkShape::Rectangle});
+         },
+         {.skew = 0.002, .shift = {0.3, 0.3}}},
+    };
+    return charts;
+}
 
 // Which line of the README's list says that a slip goes unnoticed.
 enum class Told {
@@ -87,7 +92,7 @@ enum class Told {
 
 enum class Unit {
     Mm,         // added to each option
-    Rows,       // of the printed chart's height, added
+    Rows,       // of the printed rows' height, added
     Count,      // added
     Value,      // in place of the option's
     Scale,      // each option multiplied by it
@@ -105,6 +110,7 @@ struct SlipKind {
 };
 
 const SlipKind kSlipKinds[] = {
+    {"chart type", {"ChartType"}, Unit::Value, {40, 41}},  // the demo chart is printed for either
     {"sheet width", {"ChartSizeX"}, Unit::Mm, {-30, -5, 5, 30}},
     {"patch width", {"PatchSizeX"}, Unit::Mm, {-1, -0.2, -0.02, 0.02, 0.2, 1}, Told::PatchesMoved},
     {"patch height", {"PatchSizeY"}, Unit::Mm, {-2, -0.5, 0.5, 2}},
@@ -171,7 +177,7 @@ std::ostream& operator<<(std::ostream& out, const Case& test)
         slip = amount("");
         break;
     case Unit::Value:
-        slip = amount(" in all");
+        slip = amount("");
         break;
     case Unit::Scale:
         slip = amount(" times");
@@ -359,7 +365,8 @@ struct DefinitionTally : Tally {
     int readRight = 0;
     int untold = 0;  // read, and the README's list says that the slip cannot be told
     int wrong = 0;
-    double worstDeltaE = 0;        // of the slips held to a figure
+    double worstDeltaE = 0;  // of the slips held to a figure
+    std::string worstCase;
     double worstUntoldDeltaE = 0;  // of those without
 
     void Add(const DefinitionTally& other)
@@ -368,7 +375,10 @@ struct DefinitionTally : Tally {
         readRight += other.readRight;
         untold += other.untold;
         wrong += other.wrong;
-        worstDeltaE = std::max(worstDeltaE, other.worstDeltaE);
+        if (other.worstDeltaE > worstDeltaE) {
+            worstDeltaE = other.worstDeltaE;
+            worstCase = other.worstCase;
+        }
         worstUntoldDeltaE = std::max(worstUntoldDeltaE, other.worstUntoldDeltaE);
     }
 };
@@ -376,9 +386,9 @@ struct DefinitionTally : Tally {
 std::ostream& operator<<(std::ostream& stream, const DefinitionTally& tally)
 {
     return stream << "definition sweep: " << Counts(tally, "cases") << "; " << tally.readRight
-                  << " read right, worst dE2000 " << tally.worstDeltaE << "; " << tally.untold
-                  << " read where the README says the slip cannot be told, worst " << tally.worstUntoldDeltaE
-                  << "; " << tally.wrong << " wrong";
+                  << " read right, worst dE2000 " << tally.worstDeltaE << " (" << tally.worstCase << "); "
+                  << tally.untold << " read where the README says the slip cannot be told, worst "
+                  << tally.worstUntoldDeltaE << "; " << tally.wrong << " wrong";
 }
 
 const testing::Environment* const kSummary =
@@ -393,7 +403,7 @@ struct Block {
 std::vector<Block> Blocks()
 {
     std::vector<Block> blocks;
-    for (const TestChart& chart : kCharts) {
+    for (const TestChart& chart : Charts()) {
         for (const When when : kWhens) {
             for (const bool endless : {false, true})
                 blocks.push_back({&chart, when, endless});
@@ -433,7 +443,12 @@ TEST_P(DefinitionSweep, RefusesASlipOrReadsAsPrintedAndKeepsTheSheet)
                       << what.worstDeltaE << " (held to " << *stated << ")";
             } else {
                 ++tally.readRight;
-                tally.worstDeltaE = std::max(tally.worstDeltaE, what.worstDeltaE);
+                if (what.worstDeltaE > tally.worstDeltaE) {
+                    std::ostringstream name;
+                    name << test;
+                    tally.worstDeltaE = what.worstDeltaE;
+                    tally.worstCase = name.str();
+                }
             }
         } else {
             const Failure error = LastError();
