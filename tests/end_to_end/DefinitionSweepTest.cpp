@@ -33,6 +33,7 @@ struct StatedMove {
 };
 constexpr StatedMove kStatedMoves[] = {{0.4, 0.14}, {0.6, 0.46}};
 constexpr double kStatedRounding = 0.005;  // the figures are given to two places
+constexpr double kRoundingMm = 1e-9;       // of a move summed over the columns
 
 struct TestChart {
     const char* name;
@@ -177,8 +178,6 @@ std::ostream& operator<<(std::ostream& out, const Case& test)
         break;
     case Unit::Count:
     case Unit::Columns:
-        slip = amount("");
-        break;
     case Unit::Value:
         slip = amount("");
         break;
@@ -253,25 +252,24 @@ std::optional<double> StatedWorst(const Case& test, const PrintedChart& chart, c
     case Told::WholeRows:
         return std::nullopt;
     case Told::PatchesMoved:
-        if (!test.chart->isDemoChart)
-            return std::nullopt;
         break;
     }
-    Definition defined = chart.definition;
-    defined.insert(defined.end(), changes.begin(), changes.end());
-    const auto last = [&](const std::string& name) {
-        return ValueOf(Definition(defined.rbegin(), defined.rend()), name);
+    const auto defined = [&](const std::string& name) {
+        const double changed = ValueOf(changes, name);
+        return std::isnan(changed) ? ValueOf(chart.definition, name) : changed;
     };
-    const double width = last("PatchSizeX");
-    const double first = last("DistToFirstField");
+    const double width = defined("PatchSizeX");
+    const double first = defined("DistToFirstField");
     const double lastCentre = first + (layout.columns - 1) * width;
-    if (first - width / 2 < 0 || lastCentre + width / 2 > last("MarkerDistance"))
+    if (first - width / 2 < 0 || lastCentre + width / 2 > defined("MarkerDistance"))
         return kLargestDeltaE;  // the patches do not fit between the marks
+    if (!test.chart->isDemoChart)
+        return std::nullopt;
     const double printedFirst = layout.MarkToFirstPatchMm();
     const double printedLast = printedFirst + (layout.columns - 1) * layout.patchWidthMm;
     const double move = std::max(std::abs(first - printedFirst), std::abs(lastCentre - printedLast));
     for (const auto& [moveMm, worstDeltaE] : kStatedMoves) {
-        if (move <= moveMm + 1e-9)
+        if (move <= moveMm + kRoundingMm)
             return worstDeltaE + kStatedRounding;
     }
     return std::nullopt;
