@@ -355,11 +355,12 @@ std::string SheetAfterwards(const Library& library, const PrintedChart& chart, c
         text << "with the right definition again: returned " << code << ", last error " << LastError();
         return text.str();
     }
+    // As closely as any chart that is defined right.
     const WhatReads again = CompareWhatReads(chart, TrueSpectrum);
-    if (again.rows != chart.layout.rows || again.beyondPrint || again.worstDeltaE > kLargestDeltaE)
-        return "with the right definition again: " + std::to_string(again.rows) + " rows, worst " +
-               std::to_string(again.worstDeltaE);
-    return "";
+    if (again.rows != chart.layout.rows || again.beyondPrint)
+        return "with the right definition again: " + std::to_string(again.rows) + " rows";
+    const testing::AssertionResult asPrinted = MatchesPrint(chart);
+    return asPrinted ? "" : std::string("with the right definition again: ") + asPrinted.message();
 }
 
 struct DefinitionTally : Tally {
