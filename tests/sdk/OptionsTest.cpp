@@ -203,6 +203,7 @@ TEST(Options, RefusedValueLeavesTheOldOne)
         {"Colorimetric.Illumination", "F", 12000},
         {"Colorimetric.Illumination", "F40000", 12000},
         {"Colorimetric.Illumination", "Dxx, Temperature:0", 12000},
+        {"Colorimetric.Illumination", "Dxx, Temperature:1000", 12000},
         {"Colorimetric.Illumination", "D60", 100},
     };
     const Library library;
