@@ -89,6 +89,8 @@ TEST_F(Calculator, LightsWithoutATableAreRefusedWhenSetAndTheOldOneStays)
     EXPECT_THAT(ColorOf(Flat(1)), Near({100, 0, 0}, 0.001f));
 }
 
+// Every temperature that the text can hold. Where the daylight's power falls below zero, printed colours come
+// out far beyond any that paper shows: this blue has an a* of -1240 at 1000 K, and of -290940 at 1 K.
 TEST_F(Calculator, EveryDaylightTakenGivesColoursOfALight)
 {
     const Spectrum red = Curve(0.05, -0.4, 1.2).GetValues();

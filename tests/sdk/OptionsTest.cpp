@@ -212,7 +212,7 @@ TEST(Options, RefusedValueLeavesTheOldOne)
         {"DistToFirstLineY", "-INF", 100},
         {"DistToFirstLineY", "Infinity", 100},
         {"ChartSizeX", "nan", 100},
-        {"24002", "3.40282357e38", 100},
+        {"ChartSizeX", "3.40282357e38", 100},
         {"GrayBarInterval", "-1e39", 100},
         {"MarkerDistance", "150 inf", 100},
         {"PatchSizeX", " ", 12000},
