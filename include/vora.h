@@ -102,7 +102,8 @@ VORA_API VORA_DeviceMessageHandler VORA_RegisterDeviceMessageHandler(VORA_Device
  *
  * Returns VORA_OK, the start-up codes, or
  *   VORA_ERROR_ARGUMENT  the key or the value is null or empty, or the option refuses the value
- *   VORA_ERROR_GENERAL   no such option can be set, or the value is no number of the option's type
+ *   VORA_ERROR_GENERAL   no such option can be set, or the value is no number of the option's type, such as
+ *                        a real that is not finite
  *   VORA_ERROR_OTHER     the instrument does not offer M1 */
 VORA_API int32_t VORA_SetOption(const char* key, const char* value);
 

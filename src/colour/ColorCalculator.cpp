@@ -65,7 +65,10 @@ void CheckFirstComponent(float value)
                             std::isnan(value) ? "L value: NOT A NUMBER" : "L value out of tolerance");
 }
 
-bool HasTable(const Illumination& illumination)
+// A light has a table, with power above zero at every wavelength. The daylight formula, taken far below the
+// temperatures it was made for, gives power below zero at some wavelengths (up to 1414 K, where its colours
+// run to millions), and at 0 K no numbers at all.
+bool IsLight(const Illumination& illumination)
 {
     OVMeasureConditions alone;
     alone.SetIllumination(illumination);
@@ -73,16 +76,17 @@ bool HasTable(const Illumination& illumination)
         const Internals::SpectralTable table = illumination.type == IlluminationType::Dxx
                                                    ? Internals::BuildDaylightTable(alone)
                                                    : Internals::GetIlluminantTable(illumination);
-        return std::ranges::all_of(table.values, [](float value) { return std::isfinite(value); });
+        return std::ranges::all_of(table.values,
+                                   [](float value) { return std::isfinite(value) && value > 0.0f; });
     } catch (const TintraException&) {
         return false;
     }
 }
 
-// A lamp without a table (F0, F13), or the daylight of 0 K, whose table holds no numbers, would fail every
-// colour afterwards; they are refused here instead. "Undefined" and "Userdefined" are kept, although they
-// fail colours too: they name no light on purpose. A lamp without a readable number is a colour setting
-// refused, while a daylight without its temperature stays a bad cast.
+// A lamp without a table (F0, F13), or a daylight that is no light, would fail every colour afterwards or
+// give colours that mean nothing; they are refused here instead. "Undefined" and "Userdefined" are kept,
+// although they fail colours too: they name no light on purpose. A lamp without a readable number is a colour
+// setting refused, while a daylight without its temperature stays a bad cast.
 Illumination UsableIllumination(std::string_view text)
 {
     const auto refusal = [text] { return TintraException(Concat(text, " is not a valid illuminationtype")); };
@@ -96,7 +100,7 @@ Illumination UsableIllumination(std::string_view text)
     }
     const bool numbered =
         illumination.type == IlluminationType::NumberedF || illumination.type == IlluminationType::Dxx;
-    if (numbered && !HasTable(illumination))
+    if (numbered && !IsLight(illumination))
         throw refusal();
     return illumination;
 }

@@ -1,8 +1,10 @@
 #include "colour/ColorCalculator.h"
 #include "colour/ColourSupport.h"
 #include "colour/CorrectedSpectra.h"
+#include "colour/TintraException.h"
 #include "colour/values/AllowedValues.h"
 #include "common/KWPASpectrumCorrection.h"
+#include "common/Numeric.h"
 
 namespace Orvandel::Tintra::Internals {
 namespace {
@@ -59,7 +61,10 @@ TEST_F(Calculator, DaylightOfZeroKelvinGivesNoColorInAnySpace)
 TEST_F(Calculator, LightsWithoutATableAreRefusedWhenSetAndTheOldOneStays)
 {
     calculator.SetCondition(kIllumination, "A");
-    for (const std::string text : {"F0", "F13", "F256", "Foo", "F", "F40000", "Dxx, Temperature:0"}) {
+    // Below 1415 K the daylight formula gives power below zero: at 1414 K, 95.1 - 3.5 M1 + 0.5 M2 = -1.58 at
+    // 580 nm, with M1 = 36.328 and M2 = 60.934.
+    for (const std::string text : {"F0", "F13", "F256", "Foo", "F", "F40000", "Dxx, Temperature:0",
+                                   "Dxx, Temperature:1", "Dxx, Temperature:1000", "Dxx, Temperature:1414"}) {
         EXPECT_FAILS(calculator.SetCondition(kIllumination, text), kTintraCode,
                      text + " is not a valid illuminationtype");
         EXPECT_EQ(calculator.GetCondition(kIllumination), "A") << text;
@@ -71,7 +76,8 @@ TEST_F(Calculator, LightsWithoutATableAreRefusedWhenSetAndTheOldOneStays)
         {"F1", "F1"},
         {"F 12 tubes", "F12"},
         {"F268", "F12"},
-        {"Dxx, Temperature:1", "Dxx, Temperature:1"},
+        {"Dxx, Temperature:1415", "Dxx, Temperature:1415"},
+        {"Dxx, Temperature:-1", "Dxx, Temperature:-1"},  // 65535 K
         {"Undefined", "Undefined"},
         {"Userdefined", "Userdefined"},
     };
@@ -81,6 +87,30 @@ TEST_F(Calculator, LightsWithoutATableAreRefusedWhenSetAndTheOldOneStays)
     }
     calculator.SetCondition(kIllumination, "F12");
     EXPECT_THAT(ColorOf(Flat(1)), Near({100, 0, 0}, 0.001f));
+}
+
+// Every temperature that the text can hold. Where the daylight's power falls below zero, printed colours come
+// out far beyond any that paper shows: this blue has an a* of -1240 at 1000 K, and of -290940 at 1 K.
+TEST_F(Calculator, EveryDaylightTakenGivesColoursOfALight)
+{
+    const Spectrum red = Curve(0.05, -0.4, 1.2).GetValues();
+    const Spectrum blue = Curve(0.6, -1.2, 0.65).GetValues();
+    int refused = 0;
+    for (int kelvin = INT16_MIN; kelvin <= INT16_MAX; ++kelvin) {
+        const std::string text = "Dxx, Temperature:" + std::to_string(kelvin);
+        try {
+            calculator.SetCondition(kIllumination, text);
+        } catch (const TintraException&) {
+            ++refused;
+            continue;
+        }
+        for (const Spectrum& patch : {red, blue}) {
+            const auto [l, a, b] = calculator.GetColorVector(patch);
+            ASSERT_TRUE(IsWithin(l, 0.0f, 100.0f) && std::abs(a) < 150.0f && std::abs(b) < 150.0f)
+                << text << ": " << l << " " << a << " " << b;
+        }
+    }
+    EXPECT_EQ(refused, 1415);  // 0 to 1414 K
 }
 
 TEST_F(Calculator, DensitiesComeInCmykOrderAndLeaveTheFilterMode)

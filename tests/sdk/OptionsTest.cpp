@@ -133,7 +133,8 @@ TEST(Options, ValuesReadBackInTheClassicNotation)
     } cases[] = {
         {"ChartSizeX", "168.9", "ChartSizeX", "168.899994"},
         {"ChartSizeX", "2e2", "+24001", "200"},
-        {"PatchSizeX", "-inf", "PatchSizeX", "-inf"},
+        {"24002", "3.4028235e38", "24002", "3.40282347e+38"},  // the largest in single precision
+        {"24002", "1e-45", "24002", "1.40129846e-45"},
         {"24002", "12345.5", "24002", "12345.5"},
         {"24002", " 168.9  3", "24002", "168.9 3 "},
         {"NumberOfRows", "+1234", "NumberOfRows", "1234"},
@@ -150,6 +151,37 @@ TEST(Options, ValuesReadBackInTheClassicNotation)
     for (const auto& [key, value, answerKey, answer] : cases) {
         SetOption(key, value);
         EXPECT_EQ(GetOption(answerKey), answer) << key << " = " << value;
+    }
+}
+
+// One rule for integers and reals: blanks around a number are no part of it, and blanks between numbers make
+// a list, which only a real option takes. Nothing else separates.
+TEST(Options, BlanksAroundANumberAreDropped)
+{
+    const struct {
+        const char* key;
+        const char* value;
+        const char* answer;
+        int errorCode = kNoError;
+    } cases[] = {
+        {"PatchSizeX", " 8", "8"},
+        {"PatchSizeX", "8 ", "8"},
+        {"ChartSizeX", "  168.9  ", "168.899994"},
+        {"NumberOfRows", " 8", "8"},
+        {"NumberOfRows", "8  ", "8"},
+        {"ChartType", " +5 ", "5"},
+        {"24002", " 6.5 7 ", "6.5 7 "},
+        {"NumberOfRows", " 3 4 ", "8", 12000},
+        {"PatchSizeX", "\t6", "8", 100},
+        {"NumberOfRows", "7\n", "8", 100},
+        {"PatchSizeX", " inf ", "8", 100},
+    };
+    const Library library;
+    for (const auto& [key, value, answer, errorCode] : cases) {
+        SCOPED_TRACE(std::string(key) + " = \"" + value + "\"");
+        EXPECT_EQ(VORA_SetOption(key, value) == 0, errorCode == kNoError);
+        EXPECT_THAT(LastError(), Is(errorCode));
+        EXPECT_EQ(GetOption(key), answer);
     }
 }
 
@@ -175,7 +207,14 @@ TEST(Options, RefusedValueLeavesTheOldOne)
         {"MaxChartSizeX", "300", 100},
         {"SerialNumber", "1", 100},
         {"NumberOfRows", "3 4", 12000},
-        {"ChartType", "5 ", 12000},
+        // Lengths, counts and positions are finite, in single precision.
+        {"PatchSizeX", "inf", 100},
+        {"DistToFirstLineY", "-INF", 100},
+        {"DistToFirstLineY", "Infinity", 100},
+        {"ChartSizeX", "nan", 100},
+        {"ChartSizeX", "3.40282357e38", 100},
+        {"GrayBarInterval", "-1e39", 100},
+        {"MarkerDistance", "150 inf", 100},
         {"PatchSizeX", " ", 12000},
         {"24031", " ", 12000},
         {"ChartSizeX", "247", 21000},
@@ -203,6 +242,7 @@ TEST(Options, RefusedValueLeavesTheOldOne)
         {"Colorimetric.Illumination", "F", 12000},
         {"Colorimetric.Illumination", "F40000", 12000},
         {"Colorimetric.Illumination", "Dxx, Temperature:0", 12000},
+        {"Colorimetric.Illumination", "Dxx, Temperature:1000", 12000},
         {"Colorimetric.Illumination", "D60", 100},
     };
     const Library library;

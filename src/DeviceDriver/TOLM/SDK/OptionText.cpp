@@ -2,26 +2,44 @@
 
 #include "common/Text.h"
 
+#include <cmath>
 #include <limits>
 #include <utility>
 #include <vector>
 
 namespace Orvandel::DeviceDriver::TOLM::SDK {
 
+namespace {
+
+// The words for infinity and not-a-number are no length, count or position, and neither is a number too large
+// for single precision.
+float ReadReal(std::string_view word)
+{
+    const float value = ParseFloat(word);
+    if (!std::isfinite(value))
+        throw BadCast();
+    return value;
+}
+
+}  // namespace
+
 std::optional<ConfigurationValue> ParseValueText(std::string_view text, NumberKind kind)
 {
-    if (text.find(' ') == std::string_view::npos) {
+    // Blanks around a number are no part of it; a text of blanks only is the empty list.
+    const std::vector<std::string> words = SplitAtBlanks(text);
+    if (words.size() == 1 || text.find(' ') == std::string_view::npos) {
         if (kind == NumberKind::Neither)
             return std::nullopt;
-        return kind == NumberKind::Float ? ConfigurationValue(ParseFloat(text))
-                                         : ConfigurationValue(ParseInt(text));
+        const std::string_view number = words.empty() ? text : words.front();
+        return kind == NumberKind::Float ? ConfigurationValue(ReadReal(number))
+                                         : ConfigurationValue(ParseInt(number));
     }
 
     std::vector<float> numbers;
-    for (const std::string& word : SplitAtBlanks(text)) {
+    for (const std::string& word : words) {
         if (kind == NumberKind::Neither)
             return std::nullopt;
-        numbers.push_back(kind == NumberKind::Float ? ParseFloat(word) : static_cast<float>(ParseInt(word)));
+        numbers.push_back(kind == NumberKind::Float ? ReadReal(word) : static_cast<float>(ParseInt(word)));
     }
     return ConfigurationValue(std::move(numbers));
 }

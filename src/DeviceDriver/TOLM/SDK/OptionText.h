@@ -11,8 +11,9 @@ namespace Orvandel::DeviceDriver::TOLM::SDK {
 
 enum class NumberKind { Integer, Float, Neither };
 
-// A text with a blank is a list, and a list is of floats even for an integer option. BadCast for a word that
-// is no number of the kind; nothing when there is a word to read and the kind is Neither.
+// Blanks around a number are dropped; a text with a blank between numbers, or of blanks only, is a list, and
+// a list is of floats even for an integer option. BadCast for a word that is no number of the kind, a real
+// that is not finite included; nothing when there is a word to read and the kind is Neither.
 std::optional<ConfigurationValue> ParseValueText(std::string_view text, NumberKind kind);
 
 // Each element of a list is followed by a blank. Empty for an undefined value.
