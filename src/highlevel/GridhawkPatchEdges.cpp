@@ -20,16 +20,17 @@ using LowLevel::Sensor;
 // equal: their edge is not looked for, and nothing is lost by a window that reaches over it.
 constexpr float kLeastContrast = 0.05f;
 // How far the first or the last patch may lie from its place in the grid. On sound charts they lie within
-// 0.32 mm of it: the edges are located to a few hundredths, and the marks' positions add the rest. A window
+// 0.31 mm of it: the edges are located to a few hundredths, and the marks' positions add the rest. A window
 // moved by half a millimetre starts to take in the neighbour.
 constexpr float kLargestPatchShiftMm = 0.45f;
 // How far a sample's spot reaches, with its travel while it is taken, and how far the samples beyond that may
 // depart from the neighbour that they lie on, as a share of the neighbours' difference.
 constexpr float kSpotReachMm = 1.75f + 0.7f;
 constexpr float kLargestDeparture = 0.2f;
-// Edges that lie this near one line are taken to show the same grid: they are located to a few hundredths.
+// Edges that lie this near one line are taken to show the same grid.
 constexpr float kEdgeAgreementMm = 0.15f;
-// The first few samples of a scan are not looked at, while the head gathers speed.
+// Places this near either end of a scan are not looked for: the search of a sample skips the first few, which
+// are taken while the head gathers speed.
 constexpr float kScanEndsMm = 3.5f;
 // The middle of the bare paper beside a mark: half the mark and half the paper that it has on either side.
 constexpr float kMarkToBarePaperMm = 2.5f + 2.25f;
@@ -85,6 +86,7 @@ std::optional<float> EdgeBetween(const CScanner& device, int from, int to, ScanD
     return edge;
 }
 
+// Whether the spot passed over x in this scan.
 bool Reaches(const CScanner& device, ScanDirection direction, float x)
 {
     const LowLevel::ScanHeader& header = device.GetScanHeader();

@@ -548,36 +548,30 @@ TEST(Definition, OfBarAndMarksOffInOneProportionIsToldFromAScaledPrintByThePatch
         const char* name;
         const PrintedChart& chart;
         Placement placement;
-        double scale;
-    } cases[] = {
-        {"demo chart", demo, DemoSheet().placement, 0.97},
-        {"demo chart", demo, DemoSheet().placement, 0.98},
-        {"demo chart", demo, DemoSheet().placement, 0.99},
-        {"demo chart", demo, DemoSheet().placement, 1.01},
-        {"demo chart", demo, DemoSheet().placement, 1.02},
-        {"demo chart", demo, DemoSheet().placement, 1.03},
-        {"test chart", straight, {}, 0.98},
-        {"test chart", straight, {}, 1.02},
-        {"patches alike", alike, {}, 0.98},
-        {"patches alike", alike, {}, 1.02},
-        {"patches alike", alike, {}, 1.0},
+        std::vector<double> scales;
+    } sheets[] = {
+        {"demo chart", demo, DemoSheet().placement, {0.97, 0.98, 0.99, 1.01, 1.02, 1.03}},
+        {"test chart", straight, {}, {0.98, 1.02}},
+        {"patches alike", alike, {}, {0.98, 1.0, 1.02}},
     };
-    for (const auto& [name, chart, placement, scale] : cases) {
-        const std::string what = std::string(name) + " defined at " + std::to_string(scale);
-        Library library;
-        PrintedChart defined = chart;
-        defined.definition.emplace_back("LargeBarSizeX", chart.bar.width * scale);
-        defined.definition.emplace_back("MarkerDistance", chart.layout.MarkDistanceMm() * scale);
-        const bool reads = library.Measure(defined, placement);
-        EXPECT_EQ(reads, scale == 1.0) << what;
-        if (reads) {
-            EXPECT_TRUE(MatchesPrint(chart)) << what;
-            continue;
+    for (const auto& [name, chart, placement, scales] : sheets) {
+        for (const double scale : scales) {
+            const std::string what = std::string(name) + " defined at " + std::to_string(scale);
+            Library library;
+            PrintedChart defined = chart;
+            defined.definition.emplace_back("LargeBarSizeX", chart.bar.width * scale);
+            defined.definition.emplace_back("MarkerDistance", chart.layout.MarkDistanceMm() * scale);
+            const bool reads = library.Measure(defined, placement);
+            EXPECT_EQ(reads, scale == 1.0) << what;
+            if (reads) {
+                EXPECT_TRUE(MatchesPrint(chart)) << what;
+                continue;
+            }
+            EXPECT_THAT(LastError(),
+                        Is(28000, StartsWith("patches not where the definition puts them: along row 0")))
+                << what;
+            EXPECT_EQ(TryToRead(0), VORA_ERROR_NO_RESULT) << what;
         }
-        EXPECT_THAT(LastError(),
-                    Is(28000, StartsWith("patches not where the definition puts them: along row 0")))
-            << what;
-        EXPECT_EQ(TryToRead(0), VORA_ERROR_NO_RESULT) << what;
     }
 }
 
