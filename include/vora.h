@@ -61,8 +61,9 @@ enum {
     VORA_ERROR_COMMUNICATION = 11, /* the instrument cannot be opened, does not answer, or a scan broke off */
     VORA_ERROR_CHART = 12,         /* start bar, barcode, marks or strip not recognised; calls out of order */
     VORA_ERROR_BAD_DATA = 13,      /* values that cannot be computed with */
-    VORA_ERROR_OUT_OF_LIMITS = 14, /* too skewed, the bar's size, the marks' distance or the way to row 0
-                                    * not as defined (the sheet's size is not measured), or a row missed */
+    VORA_ERROR_OUT_OF_LIMITS = 14, /* too skewed, the bar's size, the marks' distance, the patches' places
+                                    * or the way to row 0 not as defined (the sheet's size is not measured),
+                                    * or a row missed */
     VORA_ERROR_INSTRUMENT = 15,    /* a command or a calibration step failed */
     VORA_ERROR_OTHER = 16          /* any other failure, such as that of a service check */
 };
@@ -162,7 +163,7 @@ VORA_API int32_t VORA_MoveHome(void);
  * Returns VORA_OK, the start-up codes, or
  *   VORA_ERROR_ARGUMENT       the chart definition is not valid
  *   VORA_ERROR_CHART          start bar, barcode or marks not found, or VORA_IsChartInserted was left out
- *   VORA_ERROR_OUT_OF_LIMITS  the sheet is too skewed, or its bar or marks do not fit the definition
+ *   VORA_ERROR_OUT_OF_LIMITS  the sheet is too skewed, or its bar, marks or patches do not fit the definition
  *   VORA_ERROR_NOT_FOUND      a search has left the scanned data
  *   VORA_ERROR_NO_RESULT      a scan gave no samples */
 VORA_API int32_t VORA_TriggerPreScan(void);

@@ -226,10 +226,14 @@ private:
 
     // GridhawkEvaluation.cpp
     void EvaluateChartLine(int row, SpectralSet set);
+    std::vector<float> PatchCentres(ScanDirection direction) const;
     LowLevel::SampleRange PatchSamples(float centre, ScanDirection direction) const;
     Spectrum EvaluatePatch(LowLevel::SampleRange range, SpectralSet set) const;
     void EvaluateGraybarLine(int row);
     void EvaluateGraybar(ScanDirection direction, int first, int end);
+
+    // GridhawkPatchEdges.cpp
+    void CheckPatchEdges(int line, ScanDirection direction) const;
 
     // GridhawkChemistry.cpp
     void InternalMeasurementChemistry(ChartType type);

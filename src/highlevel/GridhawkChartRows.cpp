@@ -111,6 +111,9 @@ void Gridhawk::ScanChartLines(ScanPath& forward)
     }
 
     device.NormalizeSpectra(LowLevel::SpectraMode::Pair);
+    CheckPatchEdges(row, ScanDirection::Forward);
+    if (row + 1 < RowCount())
+        CheckPatchEdges(row + 1, ScanDirection::Reverse);
     EvaluateChartLine(row, SpectralSet::Normal);
     LogPair(LogfileType::SwInterfaceLog, PairTitle(row));
 

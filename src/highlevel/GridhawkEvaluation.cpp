@@ -73,16 +73,8 @@ void Gridhawk::EvaluateChartLine(int row, SpectralSet set)
     std::vector<float> sampleRanges;
 
     const auto evaluateLine = [&](ScanDirection direction) {
-        // The printed distances are scaled by the measured distance of the marks.
-        const Chart::MarkLine& marks = currentLines.Of(direction);
-        const float scale = marks.Width() / Length(OptionId::MarkerDistance);
-        const float pitch = Length(OptionId::PatchSizeX);
-        const float toFirst = Length(OptionId::DistToFirstField);
-        const int columns = options->GetInt(OptionId::NumberOfColumns);
-
         ResultRow patches;
-        for (int column = 0; column < columns; ++column) {
-            const float centre = (static_cast<float>(column) * pitch + toFirst) * scale + marks.leftX;
+        for (const float centre : PatchCentres(direction)) {
             const SampleRange range = PatchSamples(centre, direction);
             patches.push_back(MakeResult(EvaluatePatch(range, set)));
             centres.push_back(centre);
@@ -105,6 +97,21 @@ void Gridhawk::EvaluateChartLine(int row, SpectralSet set)
 
     Logger::Instance().LogSampleValues(LogfileType::LabSample, sampleRanges, row, set == SpectralSet::UvLamp);
     Logger::Instance().LogFieldPositions(LogfileType::LabPositions, row, centres, set == SpectralSet::UvLamp);
+}
+
+// The printed distances are scaled by the measured distance of the marks.
+std::vector<float> Gridhawk::PatchCentres(ScanDirection direction) const
+{
+    const Chart::MarkLine& marks = currentLines.Of(direction);
+    const float scale = marks.Width() / Length(OptionId::MarkerDistance);
+    const float pitch = Length(OptionId::PatchSizeX);
+    const float toFirst = Length(OptionId::DistToFirstField);
+    const int columns = options->GetInt(OptionId::NumberOfColumns);
+
+    std::vector<float> centres;
+    for (int column = 0; column < columns; ++column)
+        centres.push_back((static_cast<float>(column) * pitch + toFirst) * scale + marks.leftX);
+    return centres;
 }
 
 SampleRange Gridhawk::PatchSamples(float centre, ScanDirection direction) const

@@ -98,6 +98,7 @@ void Gridhawk::PreScanChart()
     AlignLine0(xEnd);
 
     device.NormalizeSpectra(LowLevel::SpectraMode::Pair);
+    CheckPatchEdges(0, ScanDirection::Reverse);
     preScanned = true;
 }
 

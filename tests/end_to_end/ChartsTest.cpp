@@ -395,36 +395,50 @@ TEST(ChartRows, PrintThatWasShrunkToFitThePageIsStillRead)
 
 // A print is taken for scaled as a whole where its bar shows it and the distance to its first row bears that
 // out, which the feed may stretch by 2 %. Its marks must then lie as far apart as the bar's scale puts them,
-// within what keeps the spot on the farthest patch and what the bar's length is measured to.
+// within what the bar's length is measured to, and its patches where its marks put them, within what keeps
+// the spot on the farthest patch.
 TEST(ChartRows, PrintScaledAsAWholeIsReadWithTheMarksThatItsBarForetells)
 {
+    constexpr const char* kReads = nullptr;
+    constexpr const char* kMarks = "alignment markerDistanceRev out of limit";
+    constexpr const char* kPatches = "patches not where the definition puts them";
     struct Case {
         double scale;
         double feedScale;
         double skew;
         double markDistanceOffMm;  // in the definition
-        bool reads;
+        const char* refusal;
     };
-    for (const auto& [scale, feedScale, skew, off, reads] :
-         {Case{0.97, 0.98, 0.02, 0.0, true},
-          {0.97, 1.02, 0.02, 0.0, true},
-          {1.03, 0.98, 0.02, 0.0, true},
-          {0.97, 1.0, 0.045, 0.0, true},  // its bar reads short
-          {0.97, 1.0, 0.02, 2.0, false},
-          {0.97, 1.0, 0.02, -2.0, false}}) {
+    for (const auto& [scale, feedScale, skew, off, refusal] :
+         {Case{0.97, 0.98, 0.02, 0.0, kReads},
+          {0.97, 1.02, 0.02, 0.0, kReads},
+          {1.03, 0.98, 0.02, 0.0, kReads},
+          {1.03, 1.02, 0.02, 0.0, kReads},
+          {0.97, 1.0, 0.045, 0.0, kReads},  // its bar reads short
+          {0.97, 1.0, 0.02, 0.4, kReads},
+          {0.97, 1.0, 0.02, -0.4, kReads},
+          {1.03, 1.0, 0.02, 0.4, kReads},
+          {1.03, 1.0, 0.02, -0.4, kReads},
+          {0.97, 1.0, 0.02, 0.6, kPatches},
+          {0.97, 1.0, 0.02, -0.6, kPatches},
+          {0.97, 1.0, 0.02, -1.0, kPatches},
+          {1.03, 1.0, 0.02, 0.6, kPatches},
+          {1.03, 1.0, 0.02, -0.6, kPatches},
+          {1.03, 1.0, 0.02, 1.2, kPatches},
+          {0.97, 1.0, 0.02, -1.2, kMarks},
+          {0.97, 1.0, 0.02, 2.0, kMarks},
+          {0.97, 1.0, 0.02, -2.0, kMarks}}) {
         Library library;
         PrintedChart chart = ScaledPrint(scale);
         chart.definition.emplace_back("MarkerDistance", chart.layout.MarkDistanceMm() / scale + off);
         const std::string what = "printed at " + std::to_string(scale) + ", fed " +
                                  std::to_string(feedScale) + ", skew " + std::to_string(skew) +
                                  ", marks defined " + std::to_string(off) + " mm off";
-        ASSERT_EQ(library.Measure(chart, {.skew = skew, .feedScale = feedScale}), reads) << what;
-        if (reads) {
+        ASSERT_EQ(library.Measure(chart, {.skew = skew, .feedScale = feedScale}), refusal == kReads) << what;
+        if (refusal == kReads)
             EXPECT_TRUE(MatchesPrint(chart)) << what;
-        } else {
-            EXPECT_THAT(LastError(), Is(28000, HasSubstr("alignment markerDistanceRev out of limit")))
-                << what;
-        }
+        else
+            EXPECT_THAT(LastError(), Is(28000, HasSubstr(refusal))) << what;
     }
 }
 

@@ -531,6 +531,68 @@ TEST(Definition, OfTheMarksDistanceIsFollowedOnlyAsFarAsTheSpotStaysOnItsPatch)
     }
 }
 
+// Where the bar and the marks are defined off in one proportion, they pass for a print scaled as a whole, and
+// the patches would be placed by that scale. The patches' edges show that the print is not scaled: the demo
+// chart as type 0, a test chart lying straight, and one whose patches are all alike, which shows only its
+// outer edges against the paper, each printed at 100 %.
+TEST(Definition, OfBarAndMarksOffInOneProportionIsToldFromAScaledPrintByThePatchesEdges)
+{
+    PrintedChart demo = DemoChart();
+    demo.definition = {{"ChartType", 0}};
+    for (const OptionText& option : PublishedDemoDefinition())
+        demo.definition.push_back(option);
+    const PrintedChart straight = PrintChart({});
+    const PrintedChart alike =
+        PrintChart({.colourAt = [](int, int) { return Cmyk{.cyan = 0.6, .yellow = 0.3}; }});
+    const struct {
+        const char* name;
+        const PrintedChart& chart;
+        Placement placement;
+        std::vector<double> scales;
+    } sheets[] = {
+        {"demo chart", demo, DemoSheet().placement, {0.97, 0.98, 0.99, 1.01, 1.02, 1.03}},
+        {"test chart", straight, {}, {0.98, 1.02}},
+        {"patches alike", alike, {}, {0.98, 1.0, 1.02}},
+    };
+    for (const auto& [name, chart, placement, scales] : sheets) {
+        for (const double scale : scales) {
+            const std::string what = std::string(name) + " defined at " + std::to_string(scale);
+            Library library;
+            PrintedChart defined = chart;
+            defined.definition.emplace_back("LargeBarSizeX", chart.bar.width * scale);
+            defined.definition.emplace_back("MarkerDistance", chart.layout.MarkDistanceMm() * scale);
+            const bool reads = library.Measure(defined, placement);
+            EXPECT_EQ(reads, scale == 1.0) << what;
+            if (reads) {
+                EXPECT_TRUE(MatchesPrint(chart)) << what;
+                continue;
+            }
+            EXPECT_THAT(LastError(),
+                        Is(28000, StartsWith("patches not where the definition puts them: along row 0")))
+                << what;
+            EXPECT_EQ(TryToRead(0), VORA_ERROR_NO_RESULT) << what;
+        }
+    }
+}
+
+// The first and the last patch may lie 0.45 mm from where the grid puts them, as the patches' edges show.
+// Every patch of a test chart is moved by as much as its distance to the first patch is defined off.
+TEST(Definition, OfTheDistanceToTheFirstPatchIsFollowedAsFarAsThePatchesEdgesAllow)
+{
+    for (const auto& [off, reads] : {std::pair{-0.35, true}, {0.35, true}, {-0.5, false}, {0.5, false}}) {
+        Library library;
+        PrintedChart chart = PrintChart({});
+        chart.definition.emplace_back("DistToFirstField", chart.layout.MarkToFirstPatchMm() + off);
+        ASSERT_EQ(library.Measure(chart), reads) << off;
+        if (reads)
+            EXPECT_TRUE(MatchesPrint(chart)) << off;
+        else
+            EXPECT_THAT(LastError(), Is(28000, AllOf(StartsWith("patches not where the definition puts them"),
+                                                     EndsWith("more than 0.45 mm\n"))))
+                << off;
+    }
+}
+
 TEST(PulledSheet, GivesAnErrorOrHadBeenMeasured)
 {
     Library library;
