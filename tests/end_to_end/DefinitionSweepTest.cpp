@@ -3,7 +3,7 @@
 // each set before the pre-scan, after it, or after the first pair of rows, and in either mode. A slip must be
 // refused with a code, or the chart read as printed, and the sheet must not be lost: it is given back, or in
 // endless mode kept and read as printed once the right definition is set again. Where the README's list says
-// that a slip cannot be told, the sweep holds the worst that the list states, and counts the slip apart.
+// that a slip may go unnoticed, the sweep holds the worst that the list states, and counts the slip apart.
 #include "end_to_end/PrintCheck.h"
 #include "end_to_end/Sweep.h"
 #include "virtual-instrument/sheets/DemoSheet.h"
@@ -14,6 +14,7 @@
 #include <iostream>
 #include <limits>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,21 +26,27 @@ using namespace VirtualInstrument;
 
 constexpr double kLargestDeltaE = 0.5;  // CIEDE2000, of any patch that a slip lets through
 
-// The README's figures for patches moved by a wrong patch width or distance to the first patch, on the demo
-// chart: the largest move, and the worst patch it gives.
+// What the README's list says goes unnoticed.
+// - Patches moved by a wrong patch width or distance to the first patch, by up to this much; a row whose
+//   first or last patch lies further off is refused. For the demo chart and a chart of 5 mm patches the list
+//   gives the worst patch of a move up to a figure.
+constexpr double kUnnoticedMoveMm = 0.45;
 struct StatedMove {
     double moveMm;
     double worstDeltaE;
 };
-constexpr StatedMove kStatedMoves[] = {{0.4, 0.14}, {0.6, 0.46}};
+constexpr StatedMove kDemoChartMoves[] = {{0.4, 0.14}};
+constexpr StatedMove kFiveMmPatchMoves[] = {{0.3, 0.42}, {0.4, 1.6}};
 constexpr double kStatedRounding = 0.005;  // the figures are given to two places
 constexpr double kRoundingMm = 1e-9;       // of a move summed over the columns
+// - A distance to the first row off by whole rows, give or take what the feed and its measurement may be off.
+constexpr double kFeedAllowance = 0.035;
 
 struct TestChart {
     const char* name;
     PrintedChart (*print)();
     Placement placement;
-    bool isDemoChart = false;  // which the README's figures are of
+    std::span<const StatedMove> statedMoves{};
 };
 
 // As the README defines it for type 0.
@@ -56,10 +63,11 @@ PrintedChart DemoAsPlainChart()
 const std::vector<TestChart>& Charts()
 {
     static const std::vector<TestChart> charts = {
-        {"demo chart", DemoAsPlainChart, DemoSheet().placement, true},
+        {"demo chart", DemoAsPlainChart, DemoSheet().placement, kDemoChartMoves},
         {"5 mm rhombi",
          [] { return PrintChart({.rows = 6, .columns = 30, .patchWidthMm = 5, .patchHeightMm = 5}); },
-         {.skew = -0.004, .shift = {-0.6, 0.5}, .feedScale = 1.004}},
+         {.skew = -0.004, .shift = {-0.6, 0.5}, .feedScale = 1.004},
+         kFiveMmPatchMoves},
         {"12 by 9 mm rectangles",
          [] {
              return PrintChart({.rows = 5,
@@ -82,13 +90,11 @@ const std::vector<TestChart>& Charts()
     return charts;
 }
 
-// Which line of the README's list says that a slip goes unnoticed.
+// Which line of the README's list says that a slip may go unnoticed. Any slip of the distance to the first
+// row is also looked at as one off by whole rows.
 enum class Told {
     Always,        // none: refused, or read as printed
-    PatchesMoved,  // a wrong patch width or distance to the first patch, while the patches fit between the
-                   // marks
-    ScaledPrint,   // marks, start bar and first row all off in the same proportion
-    WholeRows,     // the distance to the first row off by whole rows
+    PatchesMoved,  // a wrong patch width or distance to the first patch
 };
 
 enum class Unit {
@@ -113,7 +119,11 @@ struct SlipKind {
 const SlipKind kSlipKinds[] = {
     {"chart type", {"ChartType"}, Unit::Value, {40, 41}},  // the demo chart is printed for either
     {"sheet width", {"ChartSizeX"}, Unit::Mm, {-30, -5, 5, 30}},
-    {"patch width", {"PatchSizeX"}, Unit::Mm, {-1, -0.2, -0.02, 0.02, 0.2, 1}, Told::PatchesMoved},
+    {"patch width",
+     {"PatchSizeX"},
+     Unit::Mm,
+     {-1, -0.2, -0.04, -0.02, 0.02, 0.04, 0.2, 1},
+     Told::PatchesMoved},
     {"patch height", {"PatchSizeY"}, Unit::Mm, {-2, -0.5, 0.5, 2}},
     {"bar length", {"LargeBarSizeX"}, Unit::Mm, {-20, -2, -0.6, 0.6, 2, 20}},
     {"bar height", {"LargeBarSizeY"}, Unit::Mm, {-2, -0.5, 0.5, 2}},
@@ -122,18 +132,19 @@ const SlipKind kSlipKinds[] = {
     {"distance to the first patch",
      {"DistToFirstField"},
      Unit::Mm,
-     {-3, -0.6, -0.2, 0.2, 0.6, 3},
+     {-3, -0.6, -0.4, -0.2, 0.2, 0.4, 0.6, 3},
      Told::PatchesMoved},
     {"distance to the first row", {"DistToFirstLineY"}, Unit::Mm, {-10, -1, 1, 10}},
-    {"distance to the first row", {"DistToFirstLineY"}, Unit::Rows, {-0.75, -0.5, -0.25, 0.25, 0.5, 0.75}},
-    {"distance to the first row", {"DistToFirstLineY"}, Unit::Rows, {-1, 1, 2}, Told::WholeRows},
+    {"distance to the first row",
+     {"DistToFirstLineY"},
+     Unit::Rows,
+     {-1, -0.75, -0.5, -0.25, 0.25, 0.5, 0.75, 1, 2}},
     {"rows", {"NumberOfRows"}, Unit::Count, {-1, 1, 3}},
     {"rows", {"NumberOfRows"}, Unit::Value, {1}},
     {"a row fewer, first row further",
      {},
      Unit::FewerRows,
-     {-0.75, -0.5, -0.25, 0.25, 0.5, 0.6, 0.75, 0.9, 1.25, 1.5}},
-    {"a row fewer, first row further", {}, Unit::FewerRows, {-1, 1, 2}, Told::WholeRows},
+     {-1, -0.75, -0.5, -0.25, 0.25, 0.5, 0.6, 0.75, 0.9, 1, 1.25, 1.5, 2}},
     {"columns", {"NumberOfColumns"}, Unit::Count, {-1, 1}},
     {"columns, marks as for them", {}, Unit::Columns, {-2, -1, 1}},
     {"mark shape", {"24043"}, Unit::OtherShape, {0}},
@@ -144,8 +155,7 @@ const SlipKind kSlipKinds[] = {
     {"bar, marks and first row",
      {"LargeBarSizeX", "MarkerDistance", "DistToFirstLineY"},
      Unit::Scale,
-     {0.97, 0.99, 0.997, 1.003, 1.01, 1.03},
-     Told::ScaledPrint},
+     {0.97, 0.99, 0.997, 1.003, 1.01, 1.03}},
     {"patch width, first patch and marks",
      {"PatchSizeX", "DistToFirstField", "MarkerDistance"},
      Unit::Scale,
@@ -240,35 +250,43 @@ Definition Slipped(const Case& test, const PrintedChart& chart)
     return changes;
 }
 
-// The worst that the README's list states for this slip, or none where it states that the slip cannot be told
-// and gives no figure.
-std::optional<double> StatedWorst(const Case& test, const PrintedChart& chart, const Definition& changes)
+double Defined(const std::string& name, const PrintedChart& chart, const Definition& changes)
+{
+    const double changed = ValueOf(changes, name);
+    return std::isnan(changed) ? ValueOf(chart.definition, name) : changed;
+}
+
+// Whether the way to row 0 as defined leads to a later row, within what the feed is allowed.
+bool LeadsToALaterRow(const PrintedChart& chart, const Definition& changes)
 {
     const ChartLayout& layout = chart.layout;
-    switch (test.kind->told) {
-    case Told::Always:
-        return kLargestDeltaE;
-    case Told::ScaledPrint:
-    case Told::WholeRows:
-        return std::nullopt;
-    case Told::PatchesMoved:
-        break;
+    const double defined = Defined("DistToFirstLineY", chart, changes);
+    for (int row = 1; row < layout.rows; ++row) {
+        if (std::abs(layout.BarToFirstRowMm() + row * layout.patchHeightMm - defined) <=
+            kFeedAllowance * defined)
+            return true;
     }
-    const auto defined = [&](const std::string& name) {
-        const double changed = ValueOf(changes, name);
-        return std::isnan(changed) ? ValueOf(chart.definition, name) : changed;
-    };
-    const double width = defined("PatchSizeX");
-    const double first = defined("DistToFirstField");
-    const double lastCentre = first + (layout.columns - 1) * width;
-    if (first - width / 2 < 0 || lastCentre + width / 2 > defined("MarkerDistance"))
-        return kLargestDeltaE;  // the patches do not fit between the marks
-    if (!test.chart->isDemoChart)
+    return false;
+}
+
+// The worst that the README's list states for this slip, or none where it states that the slip may go
+// unnoticed and gives no figure.
+std::optional<double> StatedWorst(const Case& test, const PrintedChart& chart, const Definition& changes)
+{
+    if (!std::isnan(ValueOf(changes, "DistToFirstLineY")) && LeadsToALaterRow(chart, changes))
         return std::nullopt;
+    if (test.kind->told == Told::Always)
+        return kLargestDeltaE;
+    const ChartLayout& layout = chart.layout;
+    const double width = Defined("PatchSizeX", chart, changes);
+    const double first = Defined("DistToFirstField", chart, changes);
     const double printedFirst = layout.MarkToFirstPatchMm();
-    const double printedLast = printedFirst + (layout.columns - 1) * layout.patchWidthMm;
-    const double move = std::max(std::abs(first - printedFirst), std::abs(lastCentre - printedLast));
-    for (const auto& [moveMm, worstDeltaE] : kStatedMoves) {
+    const double lastToFirst = (layout.columns - 1) * (width - layout.patchWidthMm);
+    const double move =
+        std::max(std::abs(first - printedFirst), std::abs(first - printedFirst + lastToFirst));
+    if (move > kUnnoticedMoveMm + kRoundingMm)
+        return kLargestDeltaE;
+    for (const auto& [moveMm, worstDeltaE] : test.chart->statedMoves) {
         if (move <= moveMm + kRoundingMm)
             return worstDeltaE + kStatedRounding;
     }
@@ -365,23 +383,23 @@ std::string SheetAfterwards(const Library& library, const PrintedChart& chart, c
 
 struct DefinitionTally : Tally {
     int readRight = 0;
-    int untold = 0;  // read, and the README's list says that the slip cannot be told
+    int unnoticed = 0;  // read, and the README's list says that the slip may go unnoticed
     int wrong = 0;
     double worstDeltaE = 0;  // of the slips held to a figure
     std::string worstCase;
-    double worstUntoldDeltaE = 0;  // of those without
+    double worstUnnoticedDeltaE = 0;  // of those without
 
     void Add(const DefinitionTally& other)
     {
         Tally::Add(other);
         readRight += other.readRight;
-        untold += other.untold;
+        unnoticed += other.unnoticed;
         wrong += other.wrong;
         if (other.worstDeltaE > worstDeltaE) {
             worstDeltaE = other.worstDeltaE;
             worstCase = other.worstCase;
         }
-        worstUntoldDeltaE = std::max(worstUntoldDeltaE, other.worstUntoldDeltaE);
+        worstUnnoticedDeltaE = std::max(worstUnnoticedDeltaE, other.worstUnnoticedDeltaE);
     }
 };
 
@@ -389,8 +407,8 @@ std::ostream& operator<<(std::ostream& stream, const DefinitionTally& tally)
 {
     return stream << "definition sweep: " << Counts(tally, "cases") << "; " << tally.readRight
                   << " read right, worst dE2000 " << tally.worstDeltaE << " (" << tally.worstCase << "); "
-                  << tally.untold << " read where the README says the slip cannot be told, worst "
-                  << tally.worstUntoldDeltaE << "; " << tally.wrong << " wrong";
+                  << tally.unnoticed << " read where the README says it may go unnoticed, worst "
+                  << tally.worstUnnoticedDeltaE << "; " << tally.wrong << " wrong";
 }
 
 const testing::Environment* const kSummary =
@@ -437,8 +455,8 @@ TEST_P(DefinitionSweep, RefusesASlipOrReadsAsPrintedAndKeepsTheSheet)
             ++tally.read;
             const WhatReads what = CompareWhatReads(chart, TrueSpectrum);
             if (!stated) {
-                ++tally.untold;
-                tally.worstUntoldDeltaE = std::max(tally.worstUntoldDeltaE, what.worstDeltaE);
+                ++tally.unnoticed;
+                tally.worstUnnoticedDeltaE = std::max(tally.worstUnnoticedDeltaE, what.worstDeltaE);
             } else if (what.beyondPrint || what.worstDeltaE > *stated) {
                 wrong << "read wrong: " << what.rows << " rows"
                       << (what.beyondPrint ? ", beyond the print" : "") << ", worst dE2000 "
