@@ -65,8 +65,9 @@ void Gridhawk::PrepareForSheet(float paperX)
     preScanned = false;  // whatever lies in the instrument afterwards has not been located
     Reinitialise();
     // A sheet that a failure could not return, since the instrument was out of reach, is returned now: from
-    // where the sensor looks it may have run beyond the line sensor's sight, still held by the rollers.
-    if (std::exchange(sheetLeftBehind, false)) {
+    // where the sensor looks it may have run beyond the line sensor's sight, still held by the rollers. The
+    // note lasts until the sheet is out, should this fail too.
+    if (sheetLeftBehind) {
         DeclareY(std::max(rememberedY, 0.0f));
         ReturnSheet(LowLevel::kEjectYMm);
     }

@@ -691,25 +691,54 @@ TEST(EndlessMode, KeepsTheSheetInItsPlaceWhenUnpluggedOnTheWay)
     }
 }
 
-// A sheet that a failure could not give back, since the instrument had gone, has run beyond the line sensor's
-// sight, and the rollers still hold it. It is given back at the next wait, before a new sheet is looked for.
-TEST(Unplugging, LeavesNoSheetInTheRollersOnceTheInstrumentIsBack)
+// A short sheet, which the pre-scan's first scan carries beyond the line sensor's sight, where the rollers
+// still hold it: the instrument is unplugged once that scan has run, and plugged in again.
+const PrintedChart kShortChart = PrintChart({.rows = 3, .columns = 6, .barToPatchesMm = 9});
+
+void LeaveTheShortSheetBeyondSight(Library& library)
 {
-    const PrintedChart chart = PrintChart({.rows = 3, .columns = 6, .barToPatchesMm = 9});
-    Library library;
-    Define(chart.definition);
-    ASSERT_TRUE(library.Feed(chart.sheet));
+    Define(kShortChart.definition);
+    ASSERT_TRUE(library.Feed(kShortChart.sheet));
     Instrument& instrument = *library;
     library->Inject(Fault::Action([&] { instrument.Inject(Fault::Unplug(), Moment::Transfer()); }),
                     Moment::MovingScan());
     EXPECT_EQ(VORA_TriggerPreScan(), VORA_ERROR_COMMUNICATION);
     ASSERT_TRUE(library->GetState().sheetPresent);
-
+    ASSERT_GT(library->GetState().feedMm, kShortChart.sheet.Length());
     library->PlugIn();
+}
+
+// A sheet that a failure could not give back, since the instrument had gone, is given back at the next wait,
+// before a new sheet is looked for.
+TEST(Unplugging, LeavesNoSheetInTheRollersOnceTheInstrumentIsBack)
+{
+    Library library;
+    LeaveTheShortSheetBeyondSight(library);
     EXPECT_EQ(VORA_IsChartInserted(), VORA_NO_CHART);
     EXPECT_FALSE(library->GetState().sheetPresent);
-    ASSERT_TRUE(library.Measure(chart));
-    EXPECT_TRUE(MatchesPrint(chart));
+    ASSERT_TRUE(library.Measure(kShortChart));
+    EXPECT_TRUE(MatchesPrint(kShortChart));
+}
+
+// The wait that gives such a sheet back may fail in its turn. An application calls the wait again until it
+// answers VORA_OK, and that call must not take the sheet for gone.
+TEST(Unplugging, KeepsTheNoteOfTheSheetLeftBehindUntilItIsOut)
+{
+    for (const auto& [name, fault] : {std::pair{"error line", Fault::ErrorLine()},
+                                      {"lost write", Fault::Silence()},
+                                      {"write time-out", Fault::Timeout()}}) {
+        SCOPED_TRACE(name);
+        Library library;
+        LeaveTheShortSheetBeyondSight(library);
+        const std::size_t struck = library->FaultCount();
+        library->Inject(fault, Moment::Command("M A 0000 d4bb"));  // the move that gives it back
+        EXPECT_NE(VORA_IsChartInserted(), VORA_OK);
+        ASSERT_EQ(library->FaultCount(), struck + 1);
+        EXPECT_EQ(VORA_IsChartInserted(), VORA_NO_CHART);
+        EXPECT_FALSE(library->GetState().sheetPresent) << "at feed " << library->GetState().feedMm << " mm";
+        ASSERT_TRUE(library.Measure(kShortChart));
+        EXPECT_TRUE(MatchesPrint(kShortChart));
+    }
 }
 
 // An instrument that has gone by the time a flow cleans up is not what the caller is told about.
