@@ -16,8 +16,10 @@ using LowLevel::MotorPower;
 constexpr float kReturnYMm = -25.0f;  // just clear of the rollers
 constexpr int kMoveHomeRecoveries = 3;
 
-// In endless mode the sheet stays in, and goes back to a place above its start bar.
+// In endless mode the sheet stays in, and goes back to a place above its start bar: this far above row 0, but
+// never so far down that the scan across the bar would begin less than this above the bar's upper edge.
 constexpr float kEndlessRewindMm = 40.0f;
+constexpr float kBarClearanceMm = 3.0f;
 
 // A sheet is gripped by a longer move, and its scan begins close to its edge.
 constexpr float kGripYMm = 10.0f;
@@ -112,10 +114,17 @@ void Gridhawk::DrawSheetIn(float x, bool grip, bool backToEdge)
 }
 
 // The pre-scan has left the reverse line on row 0. The count of the rows below it would carry the feed's
-// error, which grows with every row, and a chart's rows need not all be rows of patches.
+// error, which grows with every row, and a chart's rows need not all be rows of patches. Where row 0 lies
+// further below the bar than that, the bar sets the place, so that the next pre-scan finds it again: the
+// scan across it may lie anywhere along a bar that is skewed.
 void Gridhawk::KeepWindBackPlace()
 {
-    sheet.Row0Found(currentLines.reverse.YAt(kScanStartXMm) - kEndlessRewindMm * FeedRatioBelowBarMiddle());
+    const float feedRatio = FeedRatioBelowBarMiddle();
+    const float aboveRow0 = currentLines.reverse.YAt(kScanStartXMm) - kEndlessRewindMm * feedRatio;
+    const Chart::MarkLine& bar = referenceLines.reverse;
+    const float aboveBar =
+        std::min(bar.leftY, bar.rightY) - (Length(OptionId::LargeBarSizeY) / 2 + kBarClearanceMm) * feedRatio;
+    sheet.Row0Found(std::min(aboveRow0, aboveBar));
 }
 
 void Gridhawk::ReturnSheet(float yOutside)

@@ -919,6 +919,30 @@ TEST(EndlessMode, FailureInRow0TakesTheSheetBackToWhereThePreScanBegan)
     EXPECT_TRUE(MatchesPrint(chart));
 }
 
+// A first row defined further down than it is printed makes the chart fail, and the sheet is wound back
+// above what was taken for row 0. It goes no further than its bar, so that it reads once the definition is
+// mended.
+TEST(EndlessMode, SheetWhoseFirstRowWasDefinedTooFarReadsOnceTheDefinitionIsMended)
+{
+    for (const char* distance : {"38", "43"}) {  // printed 27
+        SCOPED_TRACE(testing::Message() << "DistToFirstLineY " << distance);
+        Library library;
+        PrintedChart demo = DemoChart();
+        demo.definition = PublishedDemoDefinition();
+        SetOption("EndlessMeasurement", "1");
+        Define(demo.definition);
+        SetOption("DistToFirstLineY", distance);
+        ASSERT_TRUE(library.Feed(demo.sheet, DemoSheet().placement));
+        EXPECT_FALSE(Succeeds(VORA_TriggerPreScan()) && Succeeds(VORA_TriggerMeasurement(1)));
+        ASSERT_TRUE(library->GetState().sheetPresent);
+
+        Define(demo.definition);
+        ASSERT_TRUE(Succeeds(VORA_IsChartInserted()) && Succeeds(VORA_TriggerPreScan()) &&
+                    Succeeds(VORA_TriggerMeasurement(1)));
+        EXPECT_TRUE(MatchesPrint(demo));
+    }
+}
+
 // The grid of a chart that describes itself comes with its barcode, so it is checked once the sheet has
 // moved: here one whose marks lie further apart than any may.
 TEST(Definition, ThatComesWithTheBarcodeIsRefusedOnceTheSheetHasMoved)
