@@ -18,6 +18,8 @@ namespace Orvandel::DeviceDriver::TOLM::HighLevel {
 class SheetState {
 public:
     enum class Place {
+        // The library has just started: a sheet may lie anywhere in the rollers.
+        Unknown,
         // None is in, or one that has been followed from where it was fed, at which its count starts.
         FromItsEdge,
         // Wound back in endless mode: its count starts where it was wound back to.
@@ -37,9 +39,9 @@ public:
 
     // --- What happens to the sheet, in the order of its way through the instrument.
 
-    // The wait gives back, outside endless mode, any sheet that it finds in; it counts the next one from its
-    // edge.
-    bool IsKeptByTheWait(bool endless) const { return endless; }
+    // The wait gives back any sheet of unknown place, and outside endless mode any that it finds in; it
+    // counts the next one from its edge.
+    bool IsKeptByTheWait(bool endless) const { return endless && place != Place::Unknown; }
     void Cleared()
     {
         place = Place::FromItsEdge;
@@ -93,10 +95,11 @@ public:
     float HomeCount(bool endless) const { return endless ? home.countY : 0.0f; }
 
     // A sheet that is home already stays: a failed row is cleaned up twice, and in endless mode a second
-    // return would wind the sheet out of the rollers.
+    // return would wind the sheet out of the rollers. Outside endless mode a sheet that endless mode kept is
+    // never home, wherever its count stands.
     bool IsHome(float y, bool endless) const
     {
-        if (place == Place::LeftBehind)
+        if (place == Place::LeftBehind || (place == Place::Kept && !endless))
             return false;
         return std::abs(y - HomeCount(endless)) <= kSheetMovedMm;
     }
@@ -107,7 +110,7 @@ private:
         float countY = 0;  // the count that it is given there
     };
 
-    Place place = Place::FromItsEdge;
+    Place place = Place::Unknown;
     Home home;
 };
 

@@ -491,21 +491,35 @@ TEST(ChartRows, EndlessModeKeepsTheSheetAndMeasuresItAgain)
     }
 }
 
-// The sheet that endless mode has kept lies where its count no longer starts at its edge.
+// The sheet that endless mode has kept lies where its count no longer starts at its edge, or where that says
+// it is home: 40 mm above row 0 after a chart, or back where it was fed after a pre-scan that failed on a new
+// sheet. It is given back wherever it lies.
 TEST(ChartRows, SheetKeptInEndlessModeIsReturnedOnceTheModeIsOff)
 {
-    Library library;
     const PrintedChart chart = PrintChart({.rows = 3, .barToPatchesMm = 12});
-    SetOption("EndlessMeasurement", "1");
-    ASSERT_TRUE(library.Measure(chart));
-    SetOption("EndlessMeasurement", "0");
-    ASSERT_TRUE(Succeeds(VORA_MoveHome()));
-    EXPECT_FALSE(library->GetState().sheetPresent);
-    EXPECT_TRUE(library->GetState().IsParked());
+    for (const bool measured : {true, false}) {
+        SCOPED_TRACE(measured ? "after a chart" : "after a failed pre-scan");
+        Library library;
+        SetOption("EndlessMeasurement", "1");
+        if (measured) {
+            ASSERT_TRUE(library.Measure(chart));
+        } else {
+            Define(chart.definition);
+            SetOption("LargeBarSizeY", "9");
+            ASSERT_TRUE(library.Feed(chart.sheet));
+            ASSERT_EQ(VORA_TriggerPreScan(), VORA_ERROR_CHART);
+            ASSERT_THAT(LastError(), Is(24000));
+            ASSERT_TRUE(library->GetState().sheetPresent);
+        }
+        SetOption("EndlessMeasurement", "0");
+        ASSERT_TRUE(Succeeds(VORA_MoveHome()));
+        EXPECT_FALSE(library->GetState().sheetPresent);
+        EXPECT_TRUE(library->GetState().IsParked());
 
-    ASSERT_TRUE(library.Measure(chart));
-    EXPECT_TRUE(MatchesPrint(chart));
-    EXPECT_FALSE(library->GetState().sheetPresent);
+        ASSERT_TRUE(library.Measure(chart));
+        EXPECT_TRUE(MatchesPrint(chart));
+        EXPECT_FALSE(library->GetState().sheetPresent);
+    }
 }
 
 // The sheet is wound back to a fixed distance above row 0, but never past its bar's upper edge: wherever row

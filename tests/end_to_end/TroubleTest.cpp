@@ -741,6 +741,25 @@ TEST(Unplugging, KeepsTheNoteOfTheSheetLeftBehindUntilItIsOut)
     }
 }
 
+// A reset forgets the sheet, in either mode, and the instrument's start-up gives back what it finds in: here
+// what its first move draws back into the line sensor's sight.
+TEST(Unplugging, LeavesNoSheetInTheRollersOnceTheLibraryIsResetToo)
+{
+    for (const char* endless : {"0", "1"}) {
+        SCOPED_TRACE(testing::Message() << "EndlessMeasurement " << endless);
+        Library library;
+        SetOption("EndlessMeasurement", endless);
+        LeaveTheShortSheetBeyondSight(library);
+        ResetLibrary();
+        SetOption("EndlessMeasurement", endless);
+        Define(kShortChart.definition);
+        EXPECT_EQ(VORA_IsChartInserted(), VORA_NO_CHART);
+        EXPECT_FALSE(library->GetState().sheetPresent) << "at feed " << library->GetState().feedMm << " mm";
+        ASSERT_TRUE(library.Measure(kShortChart));
+        EXPECT_TRUE(MatchesPrint(kShortChart));
+    }
+}
+
 // An instrument that has gone by the time a flow cleans up is not what the caller is told about.
 TEST(CleanUp, KeepsTheFlowsOwnFailureWhenTheHeadCannotGoHome)
 {
