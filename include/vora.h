@@ -141,12 +141,19 @@ VORA_API int32_t VORA_IsConnected(void);
 VORA_API const char* VORA_GetSerialNumber(void);
 
 /* Looks for a sheet. The first call for a chart makes the parked instrument ready and ejects a sheet that was
- * already in, where it can see one: not a long chemistry strip left in by its measurement.
+ * already in, where it can see one: not a long chemistry strip left in by its measurement. In endless mode
+ * ("EndlessMeasurement" 1) it keeps the sheet instead, to be measured again; but the first call after the
+ * library has started, or been reset, ejects what it finds in either mode, since nothing then tells where the
+ * sheet lies.
  *
  * Returns VORA_OK when a sheet is in, VORA_NO_CHART when none is, or the start-up codes. */
 VORA_API int32_t VORA_IsChartInserted(void);
 
-/* Returns the sheet and parks the head, as at the end of a chart.
+/* Returns the sheet and parks the head, as at the end of a chart. In endless mode it keeps the sheet, and
+ * winds it back to where the next pre-scan finds its bar: 40 mm above the first row or, where that lies
+ * further below the bar, 3 mm above the bar's upper edge; before the first row has been measured, where the
+ * pre-scan began. To give such a sheet back, set "EndlessMeasurement" to 0 and call this: outside endless
+ * mode it ejects a sheet that endless mode kept, wherever that lies (docs/interface.md).
  *
  * Returns VORA_OK, or the start-up codes when the instrument cannot be brought back. */
 VORA_API int32_t VORA_MoveHome(void);

@@ -753,25 +753,73 @@ TEST(EndlessMode, KeepsTheSheetInItsPlaceWhenUnpluggedOnTheWay)
     }
 }
 
-// A sheet that a failure could not give back, since the instrument had gone, has run beyond the line sensor's
-// sight, and the rollers still hold it. It is given back at the next wait, before a new sheet is looked for.
-TEST(Unplugging, LeavesNoSheetInTheRollersOnceTheInstrumentIsBack)
+// A short sheet, which the pre-scan's first scan carries beyond the line sensor's sight, where the rollers
+// still hold it: the instrument is unplugged once that scan has run, and plugged in again.
+const PrintedChart kShortChart = PrintChart({.rows = 3, .columns = 6, .barToPatchesMm = 9});
+
+void LeaveTheShortSheetBeyondSight(Library& library)
 {
-    const PrintedChart chart = PrintChart({.rows = 3, .columns = 6, .barToPatchesMm = 9});
-    Library library;
-    Define(chart.definition);
-    ASSERT_TRUE(library.Feed(chart.sheet));
+    Define(kShortChart.definition);
+    ASSERT_TRUE(library.Feed(kShortChart.sheet));
     Instrument& instrument = *library;
     library->Inject(Fault::Action([&] { instrument.Inject(Fault::Unplug(), Moment::Transfer()); }),
                     Moment::MovingScan());
     EXPECT_EQ(VORA_TriggerPreScan(), VORA_ERROR_COMMUNICATION);
     ASSERT_TRUE(library->GetState().sheetPresent);
-
+    ASSERT_GT(library->GetState().feedMm, kShortChart.sheet.Length());
     library->PlugIn();
+}
+
+// A sheet that a failure could not give back, since the instrument had gone, is given back at the next wait,
+// before a new sheet is looked for.
+TEST(Unplugging, LeavesNoSheetInTheRollersOnceTheInstrumentIsBack)
+{
+    Library library;
+    LeaveTheShortSheetBeyondSight(library);
     EXPECT_EQ(VORA_IsChartInserted(), VORA_NO_CHART);
     EXPECT_FALSE(library->GetState().sheetPresent);
-    ASSERT_TRUE(library.Measure(chart));
-    EXPECT_TRUE(MatchesPrint(chart));
+    ASSERT_TRUE(library.Measure(kShortChart));
+    EXPECT_TRUE(MatchesPrint(kShortChart));
+}
+
+// The wait that gives such a sheet back may fail in its turn. An application calls the wait again until it
+// answers VORA_OK, and that call must not take the sheet for gone.
+TEST(Unplugging, KeepsTheNoteOfTheSheetLeftBehindUntilItIsOut)
+{
+    for (const auto& [name, fault] : {std::pair{"error line", Fault::ErrorLine()},
+                                      {"lost write", Fault::Silence()},
+                                      {"write time-out", Fault::Timeout()}}) {
+        SCOPED_TRACE(name);
+        Library library;
+        LeaveTheShortSheetBeyondSight(library);
+        const std::size_t struck = library->FaultCount();
+        library->Inject(fault, Moment::Command("M A 0000 d4bb"));  // the move that gives it back
+        EXPECT_NE(VORA_IsChartInserted(), VORA_OK);
+        ASSERT_EQ(library->FaultCount(), struck + 1);
+        EXPECT_EQ(VORA_IsChartInserted(), VORA_NO_CHART);
+        EXPECT_FALSE(library->GetState().sheetPresent) << "at feed " << library->GetState().feedMm << " mm";
+        ASSERT_TRUE(library.Measure(kShortChart));
+        EXPECT_TRUE(MatchesPrint(kShortChart));
+    }
+}
+
+// A reset forgets the sheet, in either mode, and the instrument's start-up gives back what it finds in: here
+// what its first move draws back into the line sensor's sight.
+TEST(Unplugging, LeavesNoSheetInTheRollersOnceTheLibraryIsResetToo)
+{
+    for (const char* endless : {"0", "1"}) {
+        SCOPED_TRACE(testing::Message() << "EndlessMeasurement " << endless);
+        Library library;
+        SetOption("EndlessMeasurement", endless);
+        LeaveTheShortSheetBeyondSight(library);
+        ResetLibrary();
+        SetOption("EndlessMeasurement", endless);
+        Define(kShortChart.definition);
+        EXPECT_EQ(VORA_IsChartInserted(), VORA_NO_CHART);
+        EXPECT_FALSE(library->GetState().sheetPresent) << "at feed " << library->GetState().feedMm << " mm";
+        ASSERT_TRUE(library.Measure(kShortChart));
+        EXPECT_TRUE(MatchesPrint(kShortChart));
+    }
 }
 
 // An instrument that has gone by the time a flow cleans up is not what the caller is told about.
@@ -950,6 +998,30 @@ TEST(EndlessMode, FailureInRow0TakesTheSheetBackToWhereThePreScanBegan)
     ASSERT_TRUE(Succeeds(VORA_IsChartInserted()) && Succeeds(VORA_TriggerPreScan()) &&
                 Succeeds(VORA_TriggerMeasurement(1)));
     EXPECT_TRUE(MatchesPrint(chart));
+}
+
+// A first row defined further down than it is printed makes the chart fail, and the sheet is wound back
+// above what was taken for row 0. It goes no further than its bar, so that it reads once the definition is
+// mended.
+TEST(EndlessMode, SheetWhoseFirstRowWasDefinedTooFarReadsOnceTheDefinitionIsMended)
+{
+    for (const char* distance : {"38", "43"}) {  // printed 27
+        SCOPED_TRACE(testing::Message() << "DistToFirstLineY " << distance);
+        Library library;
+        PrintedChart demo = DemoChart();
+        demo.definition = PublishedDemoDefinition();
+        SetOption("EndlessMeasurement", "1");
+        Define(demo.definition);
+        SetOption("DistToFirstLineY", distance);
+        ASSERT_TRUE(library.Feed(demo.sheet, DemoSheet().placement));
+        EXPECT_FALSE(Succeeds(VORA_TriggerPreScan()) && Succeeds(VORA_TriggerMeasurement(1)));
+        ASSERT_TRUE(library->GetState().sheetPresent);
+
+        Define(demo.definition);
+        ASSERT_TRUE(Succeeds(VORA_IsChartInserted()) && Succeeds(VORA_TriggerPreScan()) &&
+                    Succeeds(VORA_TriggerMeasurement(1)));
+        EXPECT_TRUE(MatchesPrint(demo));
+    }
 }
 
 // The grid of a chart that describes itself comes with its barcode, so it is checked once the sheet has
