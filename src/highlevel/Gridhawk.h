@@ -107,6 +107,7 @@ private:
     void StoreDefaults();
     void StoreDeviceFacts();
     void StoreDeviceWidth();
+    void CheckDefinitionHolds(OptionId id, const ConfigurationValue& value) const;
     void CheckOption(OptionId id, const ConfigurationValue& value) const;
     float Length(OptionId id) const { return options->GetFloat(id); }
     int RowCount() const { return options->GetInt(OptionId::NumberOfRows); }

@@ -431,14 +431,81 @@ TEST(BarcodeText, IsEmptyWhenThePreScanFailsAfterReadingIt)
     }
 }
 
-// Patches without a width would all be read at the place of the first.
-TEST(Definition, ThatIsSpoiltAfterThePreScanIsRefused)
+// The pre-scan has located the chart with its definition, so a change before the chart ends would measure
+// other patches or rows, or none (a patch without a width). It is refused before anything is sent, the value
+// in force kept, and the chart goes on; the value in force is taken again, as a whole definition set once
+// more.
+TEST(Definition, ChangedBeforeTheChartEndsIsRefusedAndTheChartGoesOn)
 {
-    Library library;
-    ASSERT_TRUE(library.PreScan(PrintChart({.rows = 2, .columns = 3})));
-    SetOption("PatchSizeX", "0");
-    EXPECT_EQ(VORA_TriggerMeasurement(1), VORA_ERROR_ARGUMENT);
-    EXPECT_THAT(LastError(), Is(21003, "incorrect patch width (0 mm)!\n"));
+    struct Change {
+        const char* key;
+        const char* value;
+        bool afterFirstPair;
+        const char* named;
+    };
+    const Change changes[] = {
+        {"MarkerDistance", "90", false, "MarkerDistance"},
+        {"DistToFirstField", "13.5", true, "DistToFirstField"},
+        {"DistToFirstLineY", "34", false, "DistToFirstLineY"},
+        {"NumberOfRows", "10", false, "NumberOfRows"},
+        {"NumberOfRows", "2", true, "NumberOfRows"},
+        {"NumberOfColumns", "11", true, "NumberOfColumns"},
+        {"PatchSizeX", "0", false, "PatchSizeX"},
+        {"PatchSizeY", "8", true, "PatchSizeY"},
+        {"ChartType", "41", true, "ChartType"},
+        {"24043", "2", true, "option 24043"},
+        {"NumberOfGraybars", "5", false, "NumberOfGraybars"},
+    };
+    const PrintedChart chart = PrintChart({.rows = 5, .columns = 12});
+    for (const auto& [key, value, afterFirstPair, named] : changes) {
+        SCOPED_TRACE(testing::Message()
+                     << key << " " << value << (afterFirstPair ? " after the first pair" : ""));
+        Library library;
+        ASSERT_TRUE(library.PreScan(chart));
+        if (afterFirstPair) {
+            ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(0)));
+        }
+        const std::string inForce = GetOption(key);
+        const std::size_t commands = library->Commands().size();
+
+        EXPECT_EQ(VORA_SetOption(key, value), VORA_ERROR_CHART);
+        EXPECT_THAT(LastError(),
+                    Is(16000, std::string("wrong operating sequence: ") + named +
+                                  " cannot change between the prescan and the end of its chart \r\n"));
+        EXPECT_EQ(library->Commands().size(), commands) << "nothing sent, not even the lamp";
+        EXPECT_EQ(GetOption(key), inForce);
+
+        Define(chart.definition);
+        SetOption(key, inForce);
+        ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(1)));
+        EXPECT_TRUE(MatchesPrint(chart));
+        SetOption(key, value);
+    }
+}
+
+// Each way in which a chart ends frees its definition for the next.
+TEST(Definition, MayChangeOnceTheChartHasEnded)
+{
+    const PrintedChart chart = PrintChart({.rows = 4, .columns = 12});
+    const std::pair<const char*, std::function<void(Library&)>> ends[] = {
+        {"last row", [](Library&) { EXPECT_TRUE(Succeeds(VORA_TriggerMeasurement(1))); }},
+        {"failed row",
+         [](Library& library) {
+             library->Inject(Fault::LostBytes(), Moment::MovingScan(1, Moment::kForever));
+             EXPECT_EQ(VORA_TriggerMeasurement(1), VORA_ERROR_COMMUNICATION);
+         }},
+        {"VORA_MoveHome", [](Library&) { EXPECT_TRUE(Succeeds(VORA_MoveHome())); }},
+        {"the wait", [](Library&) { VORA_IsChartInserted(); }},
+    };
+    for (const auto& [name, end] : ends) {
+        SCOPED_TRACE(name);
+        Library library;
+        ASSERT_TRUE(library.PreScan(chart));
+        end(library);
+        library->ClearFaults();
+        SetOption("MarkerDistance", "90");
+        SetOption("NumberOfRows", "10");
+    }
 }
 
 // How far the bar's definition may be off, for a bar of 6 by 110 mm: on a test chart lying straight, and on
@@ -735,7 +802,8 @@ TEST(CleanUp, KeepsTheFlowsOwnFailureWhenTheHeadCannotGoHome)
 // has left the sheet 40 mm above row 0, where the next pre-scan begins, and where a failed row takes it back.
 TEST(AfterAFailure, SheetRowsAndBarcodeTextAreThoseOfItsKind)
 {
-    enum class Place { Out, Waiting, Stuck };  // Stuck: where the unplugging caught it, the head not parked
+    // Kept: in, where the clean-up took it; Stuck: where the unplugging caught it, the head not parked.
+    enum class Place { Out, Waiting, Kept, Stuck };
     enum class Rows { LastChart, FirstTwo, None };
     struct Kind {
         const char* name;
@@ -745,11 +813,13 @@ TEST(AfterAFailure, SheetRowsAndBarcodeTextAreThoseOfItsKind)
         Place endless;
         Rows rows;
         bool keepsText;
-        bool onAStrip = false;
+        bool onAnotherSheet = false;
     };
     const PrintedChart chart =
         PrintChart({.kind = ChartKind::WithBarcode, .rows = 4, .columns = 24, .barcodeText = "JOB-17"});
     const ControlStrip strip = BlankControlStrip(10);  // long enough to stay in
+    PrintedChart withoutRow2 = chart;
+    EraseRow(withoutRow2, 2);
 
     double waitingMm = 0;  // where the sheet lay before the failed chart began
     // As an application waits: in endless mode the chart's sheet is still in, unless another takes its place.
@@ -766,10 +836,10 @@ TEST(AfterAFailure, SheetRowsAndBarcodeTextAreThoseOfItsKind)
     const auto preScan = [] { return VORA_TriggerPreScan(); };
     const auto measure = [] { return VORA_TriggerMeasurement(1); };
     using Call = std::function<std::int32_t()>;
-    // The option is spoilt once the sheet waits, or once two of its rows have been measured.
-    const auto spoilt = [&](const char* key, const char* value, Call call, bool afterTwoRows = false) {
-        return [&, key, value, call, afterTwoRows](Library& library) {
-            afterTwoRows ? twoRows(library) : wait(library);
+    // The option is spoilt once the sheet waits; once the pre-scan has found the chart, it could not be.
+    const auto spoilt = [&](const char* key, const char* value, Call call) {
+        return [&, key, value, call](Library& library) {
+            wait(library);
             SetOption(key, value);
             return call();
         };
@@ -794,9 +864,13 @@ TEST(AfterAFailure, SheetRowsAndBarcodeTextAreThoseOfItsKind)
         {"strip of no known layout", spoilt("ChartType", "12", measure), 21013, Waiting, Waiting, LastChart,
          true},
         {"bar not found", spoilt("LargeBarSizeY", "9", preScan), 24000, Out, Waiting, None, false},
-        // The marks are looked for as rectangles.
-        {"marks not found after two rows", spoilt("24043", "2", measure, true), 26000, Out, Waiting, FirstTwo,
-         true},
+        {"marks not found after two rows",
+         [&](Library& library) {
+             wait(library, &withoutRow2.sheet);
+             EXPECT_TRUE(Succeeds(VORA_TriggerPreScan()) && Succeeds(VORA_TriggerMeasurement(0)));
+             return measure();
+         },
+         26000, Out, Kept, FirstTwo, true, true},
         {"scans failing after two rows",
          [&](Library& library) {
              twoRows(library);
@@ -859,7 +933,7 @@ TEST(AfterAFailure, SheetRowsAndBarcodeTextAreThoseOfItsKind)
                 EXPECT_FALSE(library->GetState().sheetPresent);
                 ASSERT_TRUE(library.Measure(chart));
             } else {
-                if (kind.onAStrip)
+                if (kind.onAnotherSheet)
                     library->Feed(chart.sheet);
                 ASSERT_TRUE(Succeeds(VORA_IsChartInserted()) && Succeeds(VORA_TriggerPreScan()) &&
                             Succeeds(VORA_TriggerMeasurement(1)));
