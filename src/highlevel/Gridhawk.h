@@ -166,8 +166,10 @@ private:
     void PreScanLine(const ScanPath& path, ScanDirection direction);
     ScanPath PathBelowBar(OptionId distance, float xEnd) const;
     void CheckLine0(ScanDirection direction, std::string_view suffix) const;
-    void CheckLine0IsTopRow() const;
     void CheckMarkDistance() const;
+    float PrintScale() const;
+    void CheckWayToRow0() const;
+    float WayToRow0Ratio() const;
 
     // GridhawkPreScanSteps.cpp
     bool HasBarcode() const;

@@ -93,7 +93,22 @@ void Gridhawk::EvaluateLine0(ScanDirection direction, std::string_view title)
     pendingPreScanPicture = [this, line] {
         Logger::Instance().LogChartLinePicture(LogfileType::PrescanPict, recognizer.GetChartLine(line));
     };
-    recognizer.SearchPositionMarks(&device, line, GetVertRefPosPrediction(line), currentLines);
+    try {
+        recognizer.SearchPositionMarks(&device, line, GetVertRefPosPrediction(line), currentLines);
+    } catch (const TOLMException& failure) {
+        // Row 0 is looked for only where the definition puts it. A way to it that is off by half a row or
+        // more leaves the scan above the rows or between two rows of marks, where it sees no mark at all.
+        const auto& marks = recognizer.GetChartLine(line).marks;
+        const bool anyMarkSeen = std::ranges::any_of(marks, [](const auto& mark) { return mark.count > 0; });
+        if (failure.GetErrorCode() != ErrorCode::MarksNotFound || anyMarkSeen)
+            throw;
+        throw TOLMException(
+            ErrorCode::OutOfLimit,
+            Concat("alignment distToFirstLine: no mark of row 0 where the definition puts it, ",
+                   Length(OptionId::DistToFirstLineY),
+                   " mm below the bar: the way to row 0 not as defined, or its marks missing or "
+                   "of another form\n"));
+    }
     LogPendingPreScanPicture();
 }
 

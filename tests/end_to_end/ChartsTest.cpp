@@ -409,6 +409,7 @@ TEST(ChartRows, PrintScaledAsAWholeIsReadWithTheMarksThatItsBarForetells)
          {Case{0.97, 0.98, 0.02, 0.0, true},
           {0.97, 1.02, 0.02, 0.0, true},
           {1.03, 0.98, 0.02, 0.0, true},
+          {1.03, 1.02, 0.02, 0.0, true},
           {0.97, 1.0, 0.045, 0.0, true},  // its bar reads short
           {0.97, 1.0, 0.02, 2.0, false},
           {0.97, 1.0, 0.02, -2.0, false}}) {
@@ -558,7 +559,7 @@ TEST(ChartRows, EndlessModeGoesOnAtTheWaitAfterAFailedPreScan)
     const Spoilt spoilts[] = {
         {{"MarkerDistance", 120}, 21005},   // before anything moves
         {{"LargeBarSizeY", 9}, 24000},      // on the bar's line
-        {{"DistToFirstLineY", 40}, 26000},  // on row 0's line
+        {{"DistToFirstLineY", 19}, 28000},  // on row 0's line
     };
     enum class Before { NewSheet, Chart, PreScan, TwoRows };
     const std::pair<Before, const char*> befores[] = {{Before::NewSheet, " on a new sheet"},

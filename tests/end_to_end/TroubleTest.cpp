@@ -278,12 +278,12 @@ auto DefinedWith(const Definition& changes)
 
 const WrongSheet kWrongSheets[] = {
     {"Blank", 24000, [](PrintedChart& chart, Placement&) { chart.sheet = BlankSheet(); }},
-    // A dark row of patches passes for the start bar.
-    {"UpsideDown", 26000, [](PrintedChart&, Placement& placement) { placement.upsideDown = true; }},
+    // A dark row of patches passes for the start bar, and no marks lie where row 0 should.
+    {"UpsideDown", 28000, [](PrintedChart&, Placement& placement) { placement.upsideDown = true; }},
     {"TooSkewed", 28000, [](PrintedChart&, Placement& placement) { placement.skew = 0.03; }},
     {"MissingAFirstMark", 26000, [](PrintedChart& chart, Placement&) { EraseMark(chart, 0, Side::Left); }},
     {"MissingALaterMark", 26000, [](PrintedChart& chart, Placement&) { EraseMark(chart, 3, Side::Right); }},
-    {"MissingItsFirstRow", 26000, [](PrintedChart& chart, Placement&) { EraseRow(chart, 0); }},
+    {"MissingItsFirstRow", 28000, [](PrintedChart& chart, Placement&) { EraseRow(chart, 0); }},
     {"MissingALaterRow", 26000, [](PrintedChart& chart, Placement&) { EraseRow(chart, 2); }},
     {"DefinedWithARowMore", 26000, DefinedWith({{"NumberOfRows", 6}})},
     {"DefinedWithTooManyColumns", 21005, DefinedWith({{"NumberOfColumns", 18}})},
@@ -425,8 +425,9 @@ TEST(BarcodeText, IsEmptyWhenThePreScanFailsAfterReadingIt)
         Define(chart.definition);
         SetOption("24043", "2");
         ASSERT_TRUE(library.Feed(chart.sheet));
-        EXPECT_EQ(VORA_TriggerPreScan(), VORA_ERROR_CHART);
-        EXPECT_THAT(LastError(), Is(26000)) << "type " << static_cast<int>(kind);
+        EXPECT_EQ(VORA_TriggerPreScan(), VORA_ERROR_OUT_OF_LIMITS);
+        EXPECT_THAT(LastError(), Is(28000, HasSubstr("no mark of row 0")))
+            << "type " << static_cast<int>(kind);
         EXPECT_STREQ(VORA_GetBarcodeText(), "") << "type " << static_cast<int>(kind);
     }
 }
@@ -520,7 +521,7 @@ TEST(Definition, OfTheStartBarIsFollowedWithinItsTolerances)
     };
     const std::vector<Case> onTestChart = {
         {{"LargeBarSizeY", 4.6}, kNoError}, {{"LargeBarSizeY", 7.2}, kNoError},
-        {{"LargeBarSizeY", 4.4}, 24000},    {{"LargeBarSizeY", 4.5}, 26000},
+        {{"LargeBarSizeY", 4.4}, 24000},    {{"LargeBarSizeY", 4.5}, 28000},
         {{"LargeBarSizeY", 7.8}, 24000},    {{"LargeBarSizeY", 9.6}, 24001},
         {{"LargeBarSizeX", 102}, kNoError}, {{"LargeBarSizeX", 117}, kNoError},
         {{"LargeBarSizeX", 101}, 28000},    {{"LargeBarSizeX", 84}, 28000},
@@ -594,6 +595,45 @@ TEST(Definition, OfTheMarksDistanceIsFollowedOnlyAsFarAsTheSpotStaysOnItsPatch)
         EXPECT_THAT(LastError(), Is(28000, AllOf(StartsWith("alignment markerDistanceRev out of limit"),
                                                  HasSubstr("\nactual: 143.0"), EndsWith(defined.str()))))
             << distance;
+        EXPECT_EQ(TryToRead(0), VORA_ERROR_NO_RESULT);
+    }
+}
+
+// The feed is measured from the bar to row 0, so a first row defined further or nearer than printed would
+// pass for a feed that much longer or shorter, and the rows a whole row off would be read under the numbers
+// of others. The demo sheet's row 0 lies 27 mm below its bar, its rows 8 mm apart: its way to row 0 may be
+// defined from about 26.1 to 28 mm, where the feed ratio that it gives stays within 3.5 % of the feed's.
+// Further off, the scan finds the marks of another row, or none.
+TEST(Definition, OfTheWayToRow0IsFollowedWithinTheFeedsTolerance)
+{
+    struct Case {
+        double distanceMm;
+        const char* refusal;  // none: reads as printed
+    };
+    const char* const kOutOfLimit = "alignment distToFirstLine out of limit";
+    const char* const kNoMark = "alignment distToFirstLine: no mark of row 0 where the definition puts it";
+    const Case cases[] = {
+        {25.75, kOutOfLimit}, {26, kOutOfLimit}, {26.25, nullptr},    {27.75, nullptr},  {28.25, kOutOfLimit},
+        {28.5, kOutOfLimit},  {13, kNoMark},     {19, kNoMark},       {22.5, kNoMark},   {23, kNoMark},
+        {31, kNoMark},        {39, kNoMark},     {31.5, kOutOfLimit}, {33, kOutOfLimit}, {37, kOutOfLimit},
+        {38.5, kOutOfLimit},  {41, kOutOfLimit}, {45, kOutOfLimit},
+    };
+    for (const auto& [distance, refusal] : cases) {
+        SCOPED_TRACE(testing::Message() << "DistToFirstLineY " << distance);
+        Library library;
+        PrintedChart demo = DemoChart();
+        demo.definition = PublishedDemoDefinition();
+        demo.definition.emplace_back("NumberOfRows", 6);
+        demo.definition.emplace_back("DistToFirstLineY", distance);
+        const bool reads = library.Measure(demo, DemoSheet().placement);
+        EXPECT_EQ(reads, refusal == nullptr);
+        if (reads) {
+            for (const int row : {0, 5}) {
+                EXPECT_THAT(ReadSpectrum(row, 3), IsSpectrum(demo.PatchSpectrum(row, 3), 0.02)) << row;
+            }
+            continue;
+        }
+        EXPECT_THAT(LastError(), Is(28000, AllOf(StartsWith(refusal), HasSubstr("row 0 not as defined"))));
         EXPECT_EQ(TryToRead(0), VORA_ERROR_NO_RESULT);
     }
 }
