@@ -159,6 +159,7 @@ private:
 
     // GridhawkPreScan.cpp
     void PreScanChart();
+    void CheckRowsWithinReach() const;
     float ScanAcrossBar(float x);
     void ScanAlongBar(float barY, float xEnd);
     void ScanBarcode(float xEnd);

@@ -88,6 +88,8 @@ void Gridhawk::PreScanChart()
     }
 
     StartChart();
+    if (!describesItself)
+        CheckRowsWithinReach();
     RecoverFromResetWhileWaiting();
 
     const float barY = ScanAcrossBar(ChartCentreX());
@@ -100,6 +102,24 @@ void Gridhawk::PreScanChart()
 
     device.NormalizeSpectra(LowLevel::SpectraMode::Pair);
     preScanned = true;
+}
+
+// A row beyond what the feed's count reaches would fail only once the sheet has moved, with an error of the
+// instrument. The rows lie below the bar's top edge, and it as far below the sheet's leading edge as defined.
+void Gridhawk::CheckRowsWithinReach() const
+{
+    const float reach = device.GetYReachMm();
+    const float toLine = Length(OptionId::DistToFirstLineY);
+    const float first = Length(OptionId::DistToLargeBar) + toLine;
+    if (!(first <= reach))
+        throw TOLMException(ErrorCode::DistToFirstLine,
+                            Concat("incorrect vertical distance to first line (", toLine,
+                                   " mm)! the first row lies beyond the feed's reach (", reach, " mm)\n"));
+    const float last = first + static_cast<float>(RowCount() - 1) * Length(OptionId::PatchSizeY);
+    if (!(last <= reach))
+        throw TOLMException(ErrorCode::RowCount,
+                            Concat("incorrect number of chartlines (", RowCount(),
+                                   ")! the last row lies beyond the feed's reach (", reach, " mm)\n"));
 }
 
 float Gridhawk::ScanAcrossBar(float x)

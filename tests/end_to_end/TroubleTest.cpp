@@ -315,7 +315,7 @@ const WrongSheet kWrongSheets[] = {
      [](PrintedChart&, Placement&) {},
      {.kind = ChartKind::SelfDescribing, .columns = 20, .checkNumberError = 1}},
     {"LongerThanTheCountReaches",
-     14027,
+     21001,
      [](PrintedChart&, Placement&) {},
      {.rows = 40, .columns = 3, .patchHeightMm = 24}},
 };
