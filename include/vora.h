@@ -167,7 +167,8 @@ VORA_API int32_t VORA_MoveHome(void);
  * Returns VORA_OK, the start-up codes, or
  *   VORA_ERROR_ARGUMENT       the chart definition is not valid
  *   VORA_ERROR_CHART          start bar, barcode or marks not found, or VORA_IsChartInserted was left out
- *   VORA_ERROR_OUT_OF_LIMITS  the sheet is too skewed, or its bar or marks do not fit the definition
+ *   VORA_ERROR_OUT_OF_LIMITS  the sheet is too skewed, or its bar, marks or way to row 0 do not fit the
+ *                             definition
  *   VORA_ERROR_NOT_FOUND      a search has left the scanned data
  *   VORA_ERROR_NO_RESULT      a scan gave no samples */
 VORA_API int32_t VORA_TriggerPreScan(void);
