@@ -97,10 +97,11 @@ void Gridhawk::EvaluateLine0(ScanDirection direction, std::string_view title)
         recognizer.SearchPositionMarks(&device, line, GetVertRefPosPrediction(line), currentLines);
     } catch (const TOLMException& failure) {
         // Row 0 is looked for only where the definition puts it. A way to it that is off by half a row or
-        // more leaves the scan above the rows or between two rows of marks, where it sees no mark at all.
-        const auto& marks = recognizer.GetChartLine(line).marks;
-        const bool anyMarkSeen = std::ranges::any_of(marks, [](const auto& mark) { return mark.count > 0; });
-        if (failure.GetErrorCode() != ErrorCode::MarksNotFound || anyMarkSeen)
+        // more leaves the scan above the rows or between two rows of marks, where it sees no mark or marks
+        // further off than a row. Only the mark met second missing tells of a sound way to a flawed row. The
+        // search stops at the first mark that it misses, and finds the first again with every attempt.
+        const auto& [first, second] = recognizer.GetChartLine(line).marks;
+        if (failure.GetErrorCode() != ErrorCode::MarksNotFound || (first.count > 0 && second.count == 0))
             throw;
         throw TOLMException(
             ErrorCode::OutOfLimit,
