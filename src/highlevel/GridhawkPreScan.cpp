@@ -105,7 +105,7 @@ void Gridhawk::PreScanChart()
 }
 
 // A row beyond what the feed's count reaches would fail only once the sheet has moved, with an error of the
-// instrument. Row 0 lies its distance below the bar, and the bar about its own below the sheet's leading edge.
+// instrument. Row 0 lies its distance below the bar, and the bar about its own below the leading edge.
 void Gridhawk::CheckRowsWithinReach() const
 {
     const float reach = device.GetYReachMm();
