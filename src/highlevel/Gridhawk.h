@@ -109,6 +109,7 @@ private:
     void StoreDefaults();
     void StoreDeviceFacts();
     void StoreDeviceWidth();
+    void CheckDefinitionHolds(OptionId id, const ConfigurationValue& value) const;
     void CheckOption(OptionId id, const ConfigurationValue& value) const;
     float Length(OptionId id) const { return options->GetFloat(id); }
     int RowCount() const { return options->GetInt(OptionId::NumberOfRows); }
@@ -161,6 +162,7 @@ private:
 
     // GridhawkPreScan.cpp
     void PreScanChart();
+    void CheckRowsWithinReach() const;
     float ScanAcrossBar(float x);
     void ScanAlongBar(float barY, float xEnd);
     void ScanBarcode(float xEnd);
@@ -168,8 +170,10 @@ private:
     void PreScanLine(const ScanPath& path, ScanDirection direction);
     ScanPath PathBelowBar(OptionId distance, float xEnd) const;
     void CheckLine0(ScanDirection direction, std::string_view suffix) const;
-    void CheckLine0IsTopRow() const;
     void CheckMarkDistance() const;
+    float PrintScale() const;
+    void CheckWayToRow0() const;
+    float WayToRow0Ratio() const;
 
     // GridhawkPreScanSteps.cpp
     bool HasBarcode() const;

@@ -111,7 +111,6 @@ void Gridhawk::Dispatch(bool allRows)
 {
     switch (FlowOf(options->GetChartType())) {
     case Flow::ChartRows:
-        recognizer.ValidateChartDefinition();  // it may have changed since the pre-scan
         return MeasureChart(allRows);
     case Flow::EdgeToEdge:
         return MeasureEdgeToEdgeChart();

@@ -589,7 +589,7 @@ TEST(ChartRows, EndlessModeGoesOnAtTheWaitAfterAFailedPreScan)
     const Spoilt spoilts[] = {
         {{"MarkerDistance", 120}, 21005},   // before anything moves
         {{"LargeBarSizeY", 9}, 24000},      // on the bar's line
-        {{"DistToFirstLineY", 40}, 26000},  // on row 0's line
+        {{"DistToFirstLineY", 40}, 28000},  // on row 0's line
     };
     enum class Before { NewSheet, Chart, PreScan, TwoRows };
     const std::pair<Before, const char*> befores[] = {{Before::NewSheet, " on a new sheet"},
