@@ -101,10 +101,15 @@ VORA_API VORA_DeviceMessageHandler VORA_RegisterDeviceMessageHandler(VORA_Device
 /* Sets an option. The key "Reset" with the value "All" closes the instrument and forgets all options, results
  * and handlers. Opening the instrument presets "KWPACorrectionEnabled", so set that after VORA_IsConnected.
  *
+ * An option of the chart's definition (docs/interface.md) holds from a pre-scan that succeeds until its chart
+ * ends: set to another value meanwhile, it keeps the one in force, nothing is sent to the instrument, and the
+ * chart goes on.
+ *
  * Returns VORA_OK, the start-up codes, or
  *   VORA_ERROR_ARGUMENT  the key or the value is null or empty, or the option refuses the value
  *   VORA_ERROR_GENERAL   no such option can be set, or the value is no number of the option's type, such as
  *                        a real that is not finite
+ *   VORA_ERROR_CHART     an option of the chart's definition changed before the pre-scanned chart ended
  *   VORA_ERROR_OTHER     the instrument does not offer M1 */
 VORA_API int32_t VORA_SetOption(const char* key, const char* value);
 
@@ -141,12 +146,19 @@ VORA_API int32_t VORA_IsConnected(void);
 VORA_API const char* VORA_GetSerialNumber(void);
 
 /* Looks for a sheet. The first call for a chart makes the parked instrument ready and ejects a sheet that was
- * already in, where it can see one: not a long chemistry strip left in by its measurement.
+ * already in, where it can see one: not a long chemistry strip left in by its measurement. In endless mode
+ * ("EndlessMeasurement" 1) it keeps the sheet instead, to be measured again; but the first call after the
+ * library has started, or been reset, ejects what it finds in either mode, since nothing then tells where the
+ * sheet lies.
  *
  * Returns VORA_OK when a sheet is in, VORA_NO_CHART when none is, or the start-up codes. */
 VORA_API int32_t VORA_IsChartInserted(void);
 
-/* Returns the sheet and parks the head, as at the end of a chart.
+/* Returns the sheet and parks the head, as at the end of a chart. In endless mode it keeps the sheet, and
+ * winds it back to where the next pre-scan finds its bar: 40 mm above the first row or, where that lies
+ * further below the bar, 3 mm above the bar's upper edge; before the first row has been measured, where the
+ * pre-scan began. To give such a sheet back, set "EndlessMeasurement" to 0 and call this: outside endless
+ * mode it ejects a sheet that endless mode kept, wherever that lies (docs/interface.md).
  *
  * Returns VORA_OK, or the start-up codes when the instrument cannot be brought back. */
 VORA_API int32_t VORA_MoveHome(void);
@@ -158,12 +170,14 @@ VORA_API int32_t VORA_MoveHome(void);
  * rest of the grid. Chemistry strips need no pre-scan. Refused because VORA_IsChartInserted was left out
  * after the last chart or strip, it moves nothing and starts no chart, so the results of the last one stay.
  * It checks the definition before the sheet moves, except that of type 41, which comes with the barcode:
- * refused for it, it leaves a waiting sheet where it is (docs/interface.md).
+ * refused for it, it leaves a waiting sheet where it is (docs/interface.md). The rows are measured with the
+ * definition checked here: VORA_SetOption refuses to change it until the chart ends.
  *
  * Returns VORA_OK, the start-up codes, or
  *   VORA_ERROR_ARGUMENT       the chart definition is not valid
  *   VORA_ERROR_CHART          start bar, barcode or marks not found, or VORA_IsChartInserted was left out
- *   VORA_ERROR_OUT_OF_LIMITS  the sheet is too skewed, or its bar, marks or patches do not fit the definition
+ *   VORA_ERROR_OUT_OF_LIMITS  the sheet is too skewed, or its bar, marks, way to row 0 or patches do not fit
+ *                             the definition
  *   VORA_ERROR_NOT_FOUND      a search has left the scanned data
  *   VORA_ERROR_NO_RESULT      a scan gave no samples */
 VORA_API int32_t VORA_TriggerPreScan(void);

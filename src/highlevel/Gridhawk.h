@@ -9,11 +9,13 @@
 #include "highlevel/Accumulator.h"
 #include "highlevel/ChartRecognizer.h"
 #include "highlevel/HighLevelInterface.h"
+#include "highlevel/SheetState.h"
 #include "lowlevel/CScanner.h"
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace Orvandel::DeviceDriver::TOLM::HighLevel {
@@ -107,6 +109,7 @@ private:
     void StoreDefaults();
     void StoreDeviceFacts();
     void StoreDeviceWidth();
+    void CheckDefinitionHolds(OptionId id, const ConfigurationValue& value) const;
     void CheckOption(OptionId id, const ConfigurationValue& value) const;
     float Length(OptionId id) const { return options->GetFloat(id); }
     int RowCount() const { return options->GetInt(OptionId::NumberOfRows); }
@@ -128,8 +131,7 @@ private:
 
     // GridhawkSheet.cpp
     void KeepWindBackPlace();
-    float GetHomeY() const;
-    float HomeY() const;  // the y that a returned sheet is given
+    bool IsSheetHome() const { return sheet.IsHome(rememberedY, IsEndless()); }
     void ReturnSheet(float yOutside);
     float ChartCentreX() const;
     float PaperDetectionX() const;
@@ -141,6 +143,8 @@ private:
     void RecoverFromResetWhileWaiting();
     void RecoverFromResetInChart();
     bool TryToReadSheetPosition();
+    bool TryToAdoptCount(float y);
+    std::optional<float> RereadCountAfterFailure();
     bool TryToLocateSheet(float maxDoubtMm);
     void ScanWithRetry(const RetryRule& rule, const std::function<void()>& scan);
     enum class CleanUpAfter { OwnFailure, AnyFailure };
@@ -158,6 +162,7 @@ private:
 
     // GridhawkPreScan.cpp
     void PreScanChart();
+    void CheckRowsWithinReach() const;
     float ScanAcrossBar(float x);
     void ScanAlongBar(float barY, float xEnd);
     void ScanBarcode(float xEnd);
@@ -165,8 +170,10 @@ private:
     void PreScanLine(const ScanPath& path, ScanDirection direction);
     ScanPath PathBelowBar(OptionId distance, float xEnd) const;
     void CheckLine0(ScanDirection direction, std::string_view suffix) const;
-    void CheckLine0IsTopRow() const;
     void CheckMarkDistance() const;
+    float PrintScale() const;
+    void CheckWayToRow0() const;
+    float WayToRow0Ratio() const;
 
     // GridhawkPreScanSteps.cpp
     bool HasBarcode() const;
@@ -265,16 +272,11 @@ private:
     float rememberedYMarginMm = 0;  // above 0 while a skewed scan is under way
     float sheetDoubtMm = 0;         // how far the sheet may be off since its marks were last seen
     bool headAtPaperX = false;
-    bool stripSinceWait = false;   // a strip has been measured since the instrument last waited for a sheet
-    bool sheetLeftBehind = false;  // a failure left the sheet where it was, with the instrument out of reach
-    // Endless mode has kept the sheet: its count starts where it was wound back to, not at its edge.
-    bool keptInEndlessMode = false;
+    SheetState sheet;
 
     // The chart in progress.
     bool preScanned = false;
-    int currentRow = 0;     // the next to be scanned
-    float chartStartY = 0;  // where the sheet stood when the chart started
-    float windBackY = 0;    // where a sheet in endless mode goes back to once row 0 has been scanned
+    int currentRow = 0;  // the next to be scanned
     Tolerances tolerances;
     Chart::MarkLines currentLines;    // through the marks of the last forward and the last reverse scan
     Chart::MarkLines referenceLines;  // along the start bar

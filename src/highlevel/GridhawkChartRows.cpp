@@ -63,8 +63,6 @@ void Gridhawk::DoTheUScan(int row, Chart::MarkLines lines)
 
 void Gridhawk::BeginPair()
 {
-    if (currentRow == 0)
-        KeepWindBackPlace();
     retrying = false;
     sheetDoubtMm = 0;
     if (!switches.AnySimulation())
@@ -96,6 +94,8 @@ void Gridhawk::ScanChartLines(ScanPath& forward)
         forward = PredictLinePositions(xEnd);
     }
     ScanChartLineForward(forward);
+    if (row == 0)
+        KeepWindBackPlace();
     ++currentRow;
 
     ScanPath reverse;

@@ -26,7 +26,6 @@ void Gridhawk::InternalMeasurementChemistry(ChartType type)
     logger.CloseAll();
     logger.SetOptionStore(options);
     preScanned = false;
-    stripSinceWait = true;
     measuredRows.clear();
     deliveredRows = 0;
     rowsAreStripFields = true;
@@ -74,8 +73,7 @@ void Gridhawk::ScanStrip()
     RecoverFromResetWhileWaiting();
     if (IsEndless())
         DeclareY(0.0f);
-    currentRow = 0;
-    chartStartY = rememberedY;
+    sheet.StripStarted(rememberedY);
     const float x = Length(OptionId::ChartSizeX) * 0.5f + LowLevel::kSheetEdgeXMm;
     DrawSheetIn(x, true, true);
 

@@ -41,7 +41,7 @@ void Gridhawk::StartChart()
 {
     preScanned = false;
     currentRow = 0;
-    chartStartY = rememberedY;
+    sheet.ChartStarted(rememberedY);
     measuredRows.clear();
     deliveredRows = 0;
     rowsAreStripFields = false;
@@ -95,11 +95,12 @@ void Gridhawk::RequirePreScan()
 }
 
 // The parked instrument has not looked for a sheet since the last chart, and must not draw in what it has not
-// seen; nor must one that has measured a strip since, which it may still hold. Refused before it starts, the
-// pre-scan leaves the last chart's rows and the sheet where they are, whether or not the lamp answers.
+// seen; nor must one that has measured a strip since, which it may still hold, or that could not give a sheet
+// back. Refused before it starts, the pre-scan leaves the last chart's rows and the sheet where they are,
+// whether or not the lamp answers.
 void Gridhawk::RequireSheetWaiting()
 {
-    if (device.IsInitialised() && !stripSinceWait)
+    if (device.IsInitialised() && !sheet.NeedsAWait())
         return;
     SetStatusLedForError(ErrorCode::WrongSequence);
     throw TOLMException(ErrorCode::WrongSequence,
@@ -110,7 +111,6 @@ void Gridhawk::Dispatch(bool allRows)
 {
     switch (FlowOf(options->GetChartType())) {
     case Flow::ChartRows:
-        recognizer.ValidateChartDefinition();  // it may have changed since the pre-scan
         return MeasureChart(allRows);
     case Flow::EdgeToEdge:
         return MeasureEdgeToEdgeChart();

@@ -30,11 +30,9 @@ void Gridhawk::MoveTo(float x, float y)
     try {
         device.MoveAbsXyMm(x, y);
     } catch (...) {
-        const bool counted = BestEffort([&] {
-            device.DiscardPendingReplies();
-            RememberDeviceY();
-        });
-        if (!counted && device.MovesAndScansSent() != sent)
+        if (const std::optional<float> counted = RereadCountAfterFailure())
+            RememberY(*counted);
+        else if (device.MovesAndScansSent() != sent)
             RememberY(y);
         throw;
     }

@@ -39,6 +39,33 @@ constexpr ChoiceRange kChoiceRanges[] = {
     {OptionId::IlluminationCondition, 0, static_cast<int>(IlluminationCondition::M2)},
 };
 
+// What the definition check and the measurement of the rows read: the grid, the bar, the marks and, for an
+// edge-to-edge chart, its gray bars. The pre-scan has located the chart with these, so they hold until its
+// chart ends. The ids without a name are set by their number.
+struct DefinitionOption {
+    OptionId id;
+    std::string_view name;
+};
+constexpr DefinitionOption kChartDefinition[] = {
+    {OptionId::ChartType, "ChartType"},
+    {OptionId::ChartSizeX, "ChartSizeX"},
+    {OptionId::NumberOfRows, "NumberOfRows"},
+    {OptionId::NumberOfColumns, "NumberOfColumns"},
+    {OptionId::PatchSizeX, "PatchSizeX"},
+    {OptionId::PatchSizeY, "PatchSizeY"},
+    {OptionId::LargeBarSizeX, "LargeBarSizeX"},
+    {OptionId::LargeBarSizeY, "LargeBarSizeY"},
+    {OptionId::DistToLargeBar, "DistToLargeBar"},
+    {OptionId::MarkerDistance, "MarkerDistance"},
+    {OptionId::DistToFirstField, "DistToFirstField"},
+    {OptionId::DistToFirstLineY, "DistToFirstLineY"},
+    {OptionId::FORM_OF_MARKS, "option 24043"},
+    {OptionId::PATCH_SEARCH_MODE, "option 24044"},
+    {OptionId::GrayBarInterval, "GrayBarInterval"},
+    {OptionId::GrayBarChartline, "GrayBarChartline"},
+    {OptionId::NumberOfGraybars, "NumberOfGraybars"},
+};
+
 constexpr float kEndStopMarginMm = 2.3f;
 constexpr int kCalibrationCentury = 200000;  // turns YYMM into 20YYMM
 
@@ -124,8 +151,25 @@ void Gridhawk::SetOption(OptionId id, const ConfigurationValue& value)
     if ((IsIntegerOption(id) && !hasInt) || (IsFloatOption(id) && !hasFloat) || (!hasInt && !hasFloat))
         throw TOLMException(ErrorCode::BadArgument, Concat("the value does not fit the type of option ", id));
 
+    CheckDefinitionHolds(id, value);
     CheckOption(id, value);
     options->Set(id, value);
+}
+
+// A pre-scanned chart lasts until it ends. A change meanwhile is refused before anything is sent, so that the
+// chart goes on as its pre-scan found it, with the rows measured so far.
+void Gridhawk::CheckDefinitionHolds(OptionId id, const ConfigurationValue& value) const
+{
+    const auto option = std::ranges::find(kChartDefinition, id, &DefinitionOption::id);
+    if (!preScanned || option == std::end(kChartDefinition))
+        return;
+    const ConfigurationValue& inForce = options->Get(id);
+    const bool same =
+        IsFloatOption(id) ? value.GetFloat() == inForce.GetFloat() : value.GetInt() == inForce.GetInt();
+    if (!same)
+        throw TOLMException(ErrorCode::WrongSequence,
+                            Concat("wrong operating sequence: ", option->name,
+                                   " cannot change between the prescan and the end of its chart \r\n"));
 }
 
 void Gridhawk::CheckOption(OptionId id, const ConfigurationValue& value) const

@@ -24,7 +24,8 @@ constexpr float kThinBarMm = 4.0f;  // the sheet has probably slipped, so the sc
 constexpr float kLargestPatchShiftMm = 0.4f;
 // A bar is measured up to about half a millimetre short, the more the more it is skewed.
 constexpr float kBarLengthUncertaintyMm = 0.6f;
-// The feed may be 2 % long or short, and the first row's distance is measured to about 1.5 % more.
+// The feed may be 2 % long or short, and the way to row 0 is measured to about 1.5 % more: to within 1.2 % of
+// the feed on the charts of the envelope sweep.
 constexpr float kFeedUncertainty = 0.035f;
 
 // A chart that describes itself has its bar over the first 60 mm of its width.
@@ -87,6 +88,8 @@ void Gridhawk::PreScanChart()
     }
 
     StartChart();
+    if (!describesItself)
+        CheckRowsWithinReach();
     RecoverFromResetWhileWaiting();
 
     const float barY = ScanAcrossBar(ChartCentreX());
@@ -100,6 +103,24 @@ void Gridhawk::PreScanChart()
     device.NormalizeSpectra(LowLevel::SpectraMode::Pair);
     CheckPatchEdges(0, ScanDirection::Reverse);
     preScanned = true;
+}
+
+// A row beyond what the feed's count reaches would fail only once the sheet has moved, with an error of the
+// instrument. Row 0 lies its distance below the bar, and the bar about its own below the leading edge.
+void Gridhawk::CheckRowsWithinReach() const
+{
+    const float reach = device.GetYReachMm();
+    const float toLine = Length(OptionId::DistToFirstLineY);
+    const float first = Length(OptionId::DistToLargeBar) + toLine;
+    if (!(first <= reach))
+        throw TOLMException(ErrorCode::DistToFirstLine,
+                            Concat("incorrect vertical distance to first line (", toLine,
+                                   " mm)! the first row lies beyond the feed's reach (", reach, " mm)\n"));
+    const float last = first + static_cast<float>(RowCount() - 1) * Length(OptionId::PatchSizeY);
+    if (!(last <= reach))
+        throw TOLMException(ErrorCode::RowCount,
+                            Concat("incorrect number of chartlines (", RowCount(),
+                                   ")! the last row lies beyond the feed's reach (", reach, " mm)\n"));
 }
 
 float Gridhawk::ScanAcrossBar(float x)
@@ -161,7 +182,7 @@ void Gridhawk::AlignLine0(float xEnd)
     CheckLine0(ScanDirection::Reverse, "Rev");
     if (!IsChartType(ChartType::BarcodeChartinfo))
         CheckMarkDistance();
-    CheckLine0IsTopRow();
+    CheckWayToRow0();
     AdoptLine0();
 }
 
@@ -199,43 +220,59 @@ void Gridhawk::CheckLine0(ScanDirection direction, std::string_view suffix) cons
 // The patches are placed by the marks' distance as measured over that defined. That is right for a print that
 // is scaled as a whole, and wrong where only the definition's distance is off: the last patch then moves by
 // the whole difference, and its spot reaches the neighbour. So the marks may differ from their definition
-// only by what keeps the spot on the last patch. A print counts as scaled where its bar is off its definition
-// by more than the bar is measured to, and the distance from the bar to row 0 bears that out within what the
-// feed may add.
+// only by what keeps the spot on the last patch, or for a scaled print from where its scale puts them.
 void Gridhawk::CheckMarkDistance() const
 {
     const float defined = Length(OptionId::MarkerDistance);
     const float width = Length(OptionId::PatchSizeX);
     const float toLastPatch = static_cast<float>(options->GetInt(OptionId::NumberOfColumns) - 1) * width +
                               Length(OptionId::DistToFirstField);
-    const float tolerance = kLargestPatchShiftMm * defined / toLastPatch;
+    float allowed = kLargestPatchShiftMm * defined / toLastPatch;
+    const float scale = PrintScale();
+    if (scale != 1.0f)
+        allowed += kBarLengthUncertaintyMm * defined / Length(OptionId::LargeBarSizeX);
+    CheckLimit("alignment markerDistanceRev", currentLines.reverse.Length(), defined * scale - allowed,
+               defined * scale + allowed, ErrorCode::OutOfLimit, Concat("defined: ", defined, "\n"));
+}
 
+// The scale of a print that is scaled as a whole, else 1. A print counts as scaled where its bar is off its
+// definition by more than the bar is measured to, the way from the bar to row 0 bears that out within what
+// the feed may add, and its marks lie nearer where that scale puts them than where the definition does. A
+// chart that describes itself has no bar of a defined length.
+float Gridhawk::PrintScale() const
+{
+    if (IsChartType(ChartType::BarcodeChartinfo))
+        return 1.0f;
     const float barLength = referenceLines.forward.Length();
     const float definedBar = Length(OptionId::LargeBarSizeX);
     const float barScale = barLength / definedBar;
-    const auto [left, right] = FeedRatiosAtMarks(ScanDirection::Reverse, Length(OptionId::DistToFirstLineY));
+    const float marks = currentLines.reverse.Length();
+    const float definedMarks = Length(OptionId::MarkerDistance);
     const bool scaled = std::abs(barLength - definedBar) > kBarLengthUncertaintyMm &&
-                        std::abs((left + right) / 2 / barScale - 1) <= kFeedUncertainty;
-
-    const float measured = currentLines.reverse.Length();
-    float nominal = defined;
-    float allowed = tolerance;
-    if (scaled && std::abs(measured - defined * barScale) < std::abs(measured - defined)) {
-        nominal = defined * barScale;
-        allowed += kBarLengthUncertaintyMm * defined / definedBar;
-    }
-    CheckLimit("alignment markerDistanceRev", measured, nominal - allowed, nominal + allowed,
-               ErrorCode::OutOfLimit, Concat("defined: ", defined, "\n"));
+                        std::abs(WayToRow0Ratio() / barScale - 1) <= kFeedUncertainty &&
+                        std::abs(marks - definedMarks * barScale) < std::abs(marks - definedMarks);
+    return scaled ? barScale : 1.0f;
 }
 
-// A bar that is printed too thick sends the scan too far down, and the mark search accepts marks a whole row
-// off. With those of row 1, every row would be handed out under the number of the one before.
-void Gridhawk::CheckLine0IsTopRow() const
+// The feed is measured from the bar to row 0, and then carried down the chart. A first row defined further or
+// nearer than printed would pass for a feed that much longer or shorter, and the mark search takes the marks
+// that lie nearest: rows a whole row or more off, each handed out under another's number. So the way to row
+// 0, as found over that defined, may differ from the print's scale only by what the feed and its measurement
+// allow.
+void Gridhawk::CheckWayToRow0() const
 {
     const float defined = Length(OptionId::DistToFirstLineY);
-    const auto [left, right] = FeedRatiosAtMarks(ScanDirection::Reverse, defined);
-    CheckLimit("alignment distToFirstLine", std::max(left, right) * defined, 0.0f,
-               defined + Length(OptionId::PatchSizeY) / 2, ErrorCode::OutOfLimit);
+    const float nominal = defined * PrintScale();
+    CheckLimit("alignment distToFirstLine", WayToRow0Ratio() * defined, nominal * (1 - kFeedUncertainty),
+               nominal * (1 + kFeedUncertainty), ErrorCode::OutOfLimit,
+               Concat("the way to row 0 not as defined: DistToFirstLineY ", defined, "\n"));
+}
+
+// Found over defined, as a feed ratio: motor millimetres per millimetre of the definition.
+float Gridhawk::WayToRow0Ratio() const
+{
+    const auto [left, right] = FeedRatiosAtMarks(ScanDirection::Reverse, Length(OptionId::DistToFirstLineY));
+    return (left + right) / 2;
 }
 
 }  // namespace Orvandel::DeviceDriver::TOLM::HighLevel

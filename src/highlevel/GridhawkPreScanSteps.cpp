@@ -93,7 +93,23 @@ void Gridhawk::EvaluateLine0(ScanDirection direction, std::string_view title)
     pendingPreScanPicture = [this, line] {
         Logger::Instance().LogChartLinePicture(LogfileType::PrescanPict, recognizer.GetChartLine(line));
     };
-    recognizer.SearchPositionMarks(&device, line, GetVertRefPosPrediction(line), currentLines);
+    try {
+        recognizer.SearchPositionMarks(&device, line, GetVertRefPosPrediction(line), currentLines);
+    } catch (const TOLMException& failure) {
+        // Row 0 is looked for only where the definition puts it. A way to it that is off by half a row or
+        // more leaves the scan above the rows or between two rows of marks, where it sees no mark or marks
+        // further off than a row. Only the mark met second missing tells of a sound way to a flawed row. The
+        // search stops at the first mark that it misses, and finds the first again with every attempt.
+        const auto& [first, second] = recognizer.GetChartLine(line).marks;
+        if (failure.GetErrorCode() != ErrorCode::MarksNotFound || (first.count > 0 && second.count == 0))
+            throw;
+        throw TOLMException(
+            ErrorCode::OutOfLimit,
+            Concat("alignment distToFirstLine: no mark of row 0 where the definition puts it, ",
+                   Length(OptionId::DistToFirstLineY),
+                   " mm below the bar: the way to row 0 not as defined, or its marks missing or "
+                   "of another form\n"));
+    }
     LogPendingPreScanPicture();
 }
 

@@ -48,14 +48,30 @@ void Gridhawk::RecoverFromResetInChart()
     }
 }
 
-// False when the instrument's count cannot be the one that this object has been following.
 bool Gridhawk::TryToReadSheetPosition()
 {
-    const float y = device.GetXYPosMm().y;
+    return TryToAdoptCount(device.GetXYPosMm().y);
+}
+
+// False when the instrument's count cannot be the one that this object has been following.
+bool Gridhawk::TryToAdoptCount(float y)
+{
     if (std::abs(y - rememberedY) > rememberedYMarginMm + kCountSlackMm)
         return false;
     RememberY(y);
     return true;
+}
+
+// The replies of a failed command that are still on their way are dropped, so that the count is read as it
+// stands. Empty when the instrument cannot be asked.
+std::optional<float> Gridhawk::RereadCountAfterFailure()
+{
+    std::optional<float> y;
+    BestEffort([&] {
+        device.DiscardPendingReplies();
+        y = device.GetXYPosMm().y;
+    });
+    return y;
 }
 
 // A failed scan may have run to its end or never have started, and on a skewed sheet that is a difference of
@@ -63,10 +79,8 @@ bool Gridhawk::TryToReadSheetPosition()
 // repeated while it cannot land on another row.
 bool Gridhawk::TryToLocateSheet(float maxDoubtMm)
 {
-    BestEffort([&] {
-        device.DiscardPendingReplies();
-        TryToReadSheetPosition();
-    });
+    if (const std::optional<float> y = RereadCountAfterFailure())
+        TryToAdoptCount(*y);
     if (sheetDoubtMm + rememberedYMarginMm > maxDoubtMm)
         return false;
     sheetDoubtMm += rememberedYMarginMm;

@@ -5,21 +5,21 @@
 #include "lowlevel/SheetPath.h"
 #include "platform/Clock.h"
 
+#include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace Orvandel::DeviceDriver::TOLM::HighLevel {
 namespace {
 
 using LowLevel::MotorPower;
 
-constexpr float kSheetMovedMm = 0.1f;
 constexpr float kReturnYMm = -25.0f;  // just clear of the rollers
 constexpr int kMoveHomeRecoveries = 3;
 
-// In endless mode the sheet stays in, and goes back to a place above its start bar.
+// In endless mode the sheet stays in, and goes back to a place above its start bar: this far above row 0, but
+// never so far down that the scan across the bar would begin less than this above the bar's upper edge.
 constexpr float kEndlessRewindMm = 40.0f;
-constexpr float kEndlessHomeYMm = 10.0f;
+constexpr float kBarClearanceMm = 3.0f;
 
 // A sheet is gripped by a longer move, and its scan begins close to its edge.
 constexpr float kGripYMm = 10.0f;
@@ -56,7 +56,7 @@ bool Gridhawk::IsChartInserted()
     BestEffort([&] { headAtPaperX = std::abs(device.GetXYPosMm().x - paperX) < kAtPaperXMm; });
     if (!headAtPaperX)
         PrepareForSheet(paperX);
-    stripSinceWait = false;
+    sheet.Looked();
     return device.DetectPaper();
 }
 
@@ -65,19 +65,21 @@ void Gridhawk::PrepareForSheet(float paperX)
     preScanned = false;  // whatever lies in the instrument afterwards has not been located
     Reinitialise();
     // A sheet that a failure could not return, since the instrument was out of reach, is returned now: from
-    // where the sensor looks it may have run beyond the line sensor's sight, still held by the rollers.
-    if (std::exchange(sheetLeftBehind, false)) {
+    // where the sensor looks it may have run beyond the line sensor's sight, still held by the rollers. The
+    // note lasts until the sheet is out, should this fail too.
+    if (sheet.IsLeftBehind()) {
         DeclareY(std::max(rememberedY, 0.0f));
         ReturnSheet(LowLevel::kEjectYMm);
     }
-    DeclareY(IsEndless() ? std::max(rememberedY, 0.0f) : 0.0f);
+    const bool keep = sheet.IsKeptByTheWait(IsEndless());
+    DeclareY(keep ? std::max(rememberedY, 0.0f) : 0.0f);
     MoveTo(paperX, rememberedY);
 
-    if (!IsEndless()) {
+    if (!keep) {
         if (device.DetectPaper())
             MoveTo(0.0f, LowLevel::kEjectYMm);
         DeclareY(0.0f);
-        keptInEndlessMode = false;
+        sheet.Cleared();
         MoveTo(paperX, 0.0f);
     }
     device.SetMotPwr(MotorPower::Off);
@@ -112,36 +114,25 @@ void Gridhawk::DrawSheetIn(float x, bool grip, bool backToEdge)
 }
 
 // The pre-scan has left the reverse line on row 0. The count of the rows below it would carry the feed's
-// error, which grows with every row, and a chart's rows need not all be rows of patches.
+// error, which grows with every row, and a chart's rows need not all be rows of patches. Where row 0 lies
+// further below the bar than that, the bar sets the place, so that the next pre-scan finds it again: the
+// scan across it may lie anywhere along a bar that is skewed.
 void Gridhawk::KeepWindBackPlace()
 {
-    windBackY = currentLines.reverse.YAt(kScanStartXMm) - kEndlessRewindMm * FeedRatioBelowBarMiddle();
-}
-
-// A chart that fails before its first row goes back to where it started, wherever the pre-scan has left the
-// head: a row before row 0 has no place on the sheet.
-float Gridhawk::GetHomeY() const
-{
-    return currentRow == 0 ? chartStartY : windBackY;
-}
-
-// Before row 0 the sheet goes back to where the chart started, which may lie anywhere down a sheet that was
-// already in. It keeps the count that it had there, from which the next pre-scan finds its bar again.
-float Gridhawk::HomeY() const
-{
-    if (!IsEndless())
-        return 0.0f;
-    return currentRow == 0 ? chartStartY : kEndlessHomeYMm;
+    const float feedRatio = FeedRatioBelowBarMiddle();
+    const float aboveRow0 = currentLines.reverse.YAt(kScanStartXMm) - kEndlessRewindMm * feedRatio;
+    const Chart::MarkLine& bar = referenceLines.reverse;
+    const float aboveBar =
+        std::min(bar.leftY, bar.rightY) - (Length(OptionId::LargeBarSizeY) / 2 + kBarClearanceMm) * feedRatio;
+    sheet.Row0Found(std::min(aboveRow0, aboveBar));
 }
 
 void Gridhawk::ReturnSheet(float yOutside)
 {
     device.SetMotPwr(MotorPower::On);
-    const float target = IsEndless() ? GetHomeY() : keptInEndlessMode ? LowLevel::kEjectYMm : yOutside;
-    MoveTo(0.0f, target);
-    DeclareY(HomeY());
-    keptInEndlessMode = IsEndless();
-    sheetLeftBehind = false;
+    MoveTo(0.0f, sheet.ReturnTarget(IsEndless(), yOutside));
+    DeclareY(sheet.HomeCount(IsEndless()));
+    sheet.Returned(IsEndless());
 }
 
 void Gridhawk::MoveHome(bool reportFailure)
@@ -150,10 +141,8 @@ void Gridhawk::MoveHome(bool reportFailure)
     if (switches.AnySimulation())
         return;
 
-    // A sheet that is home already stays: a failed row is cleaned up twice, and in endless mode a second
-    // return would wind the sheet out of the rollers.
     const bool parked = BestEffort([&] {
-        if (std::abs(rememberedY - HomeY()) > kSheetMovedMm)
+        if (!IsSheetHome())
             ReturnSheet(kReturnYMm);
         device.Park();
     });
@@ -165,18 +154,17 @@ void Gridhawk::MoveHome(bool reportFailure)
             Logger::Instance().Write(LogfileType::Trace,
                                      "Move Home nachdem InitShort aufgerufen worden ist !");
             Reinitialise();
-            if (rememberedY > kSheetMovedMm)
+            if (rememberedY > SheetState::kSheetMovedMm)
                 DeclareY(rememberedY);
-            // A sheet that is home is not wound back again: its place above row 0 was one in the chart's
-            // count, which the declaration of home has replaced.
-            if (!IsEndless() || std::abs(rememberedY - HomeY()) > kSheetMovedMm)
+            // Outside endless mode the count may have gone with the failure, so the sheet is sent out.
+            if (!IsEndless() || !IsSheetHome())
                 ReturnSheet(LowLevel::kEjectYMm);
             device.Park();
             return;
         } catch (...) {
             if (attempt < kMoveHomeRecoveries)
                 continue;
-            sheetLeftBehind = std::abs(rememberedY - HomeY()) > kSheetMovedMm;
+            sheet.LeftBehindUnlessHome(rememberedY, IsEndless());
             if (reportFailure)
                 throw;
         }

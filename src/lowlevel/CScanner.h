@@ -86,7 +86,8 @@ public:
     // Motion. A target that the signed 16-bit microstep count cannot hold fails before anything moves.
     PositionMm GetXYPosMm();
     void MoveAbsXyMm(float x, float y);
-    void SetYPosMm(float y);  // declares where the sheet is, and moves nothing
+    void SetYPosMm(float y);    // declares where the sheet is, and moves nothing
+    float GetYReachMm() const;  // how far down the count reaches
 
     // Scans. A forward scan starts a new pair and drops the reverse part of the last one.
     void SetupScan(const ScanSettings& settings);

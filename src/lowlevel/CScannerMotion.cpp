@@ -142,6 +142,11 @@ void CScanner::MoveAbsXyMm(float x, float y)
     MoveAbsXy(stepsX, stepsY);
 }
 
+float CScanner::GetYReachMm() const
+{
+    return static_cast<float>(kHighestCount) * GetCalibrationRecord().MotorParam.microstepYMm;
+}
+
 void CScanner::SetYPosMm(float y)
 {
     SetYPos(ToMicrosteps('Y', y, GetCalibrationRecord().MotorParam.microstepYMm));

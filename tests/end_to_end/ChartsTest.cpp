@@ -505,38 +505,55 @@ TEST(ChartRows, EndlessModeKeepsTheSheetAndMeasuresItAgain)
     }
 }
 
-// The sheet that endless mode has kept lies where its count no longer starts at its edge.
+// The sheet that endless mode has kept lies where its count no longer starts at its edge, or where that says
+// it is home: 40 mm above row 0 after a chart, or back where it was fed after a pre-scan that failed on a new
+// sheet. It is given back wherever it lies.
 TEST(ChartRows, SheetKeptInEndlessModeIsReturnedOnceTheModeIsOff)
 {
-    Library library;
     const PrintedChart chart = PrintChart({.rows = 3, .barToPatchesMm = 12});
-    SetOption("EndlessMeasurement", "1");
-    ASSERT_TRUE(library.Measure(chart));
-    SetOption("EndlessMeasurement", "0");
-    ASSERT_TRUE(Succeeds(VORA_MoveHome()));
-    EXPECT_FALSE(library->GetState().sheetPresent);
-    EXPECT_TRUE(library->GetState().IsParked());
+    for (const bool measured : {true, false}) {
+        SCOPED_TRACE(measured ? "after a chart" : "after a failed pre-scan");
+        Library library;
+        SetOption("EndlessMeasurement", "1");
+        if (measured) {
+            ASSERT_TRUE(library.Measure(chart));
+        } else {
+            Define(chart.definition);
+            SetOption("LargeBarSizeY", "9");
+            ASSERT_TRUE(library.Feed(chart.sheet));
+            ASSERT_EQ(VORA_TriggerPreScan(), VORA_ERROR_CHART);
+            ASSERT_THAT(LastError(), Is(24000));
+            ASSERT_TRUE(library->GetState().sheetPresent);
+        }
+        SetOption("EndlessMeasurement", "0");
+        ASSERT_TRUE(Succeeds(VORA_MoveHome()));
+        EXPECT_FALSE(library->GetState().sheetPresent);
+        EXPECT_TRUE(library->GetState().IsParked());
 
-    ASSERT_TRUE(library.Measure(chart));
-    EXPECT_TRUE(MatchesPrint(chart));
-    EXPECT_FALSE(library->GetState().sheetPresent);
+        ASSERT_TRUE(library.Measure(chart));
+        EXPECT_TRUE(MatchesPrint(chart));
+        EXPECT_FALSE(library->GetState().sheetPresent);
+    }
 }
 
-// The sheet is wound back to a fixed distance above row 0, and the bar must lie below it to be found again.
-TEST(ChartRows, EndlessModeFindsTheBarAgainOnlyWithin37MmOfRow0)
+// The sheet is wound back to a fixed distance above row 0, but never past its bar's upper edge: wherever row
+// 0 lies, the next pre-scan finds the bar again.
+TEST(ChartRows, EndlessModeFindsTheBarAgainHoweverFarBelowItRow0Lies)
 {
-    for (const auto& [barToRow0Mm, code] : {std::pair{37.0, VORA_OK}, {38.0, VORA_ERROR_CHART}}) {
+    for (const double barToRow0Mm : {37.0, 37.5, 38.0, 40.0, 45.0, 60.0}) {
+        SCOPED_TRACE(testing::Message() << barToRow0Mm << " mm from the bar to row 0");
         Library library;
         const PrintedChart chart = PrintChart({.rows = 3, .barToPatchesMm = barToRow0Mm - 3});
         SetOption("EndlessMeasurement", "1");
-        ASSERT_TRUE(library.Measure(chart)) << barToRow0Mm;
-        ASSERT_TRUE(Succeeds(VORA_IsChartInserted())) << barToRow0Mm;
-        EXPECT_EQ(VORA_TriggerPreScan(), code) << barToRow0Mm;
-        if (code == VORA_OK) {
-            ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(1)));
-            EXPECT_TRUE(MatchesPrint(chart));
-        } else {
-            EXPECT_THAT(LastError(), Is(24001)) << barToRow0Mm;
+        for (int round = 0; round < 3; ++round) {
+            ASSERT_TRUE(round == 0 ? library.Measure(chart)
+                                   : Succeeds(VORA_IsChartInserted()) && Succeeds(VORA_TriggerPreScan()) &&
+                                         Succeeds(VORA_TriggerMeasurement(1)))
+                << "round " << round;
+            EXPECT_TRUE(MatchesPrint(chart)) << "round " << round;
+            const double barTopMm = chart.bar.centre.y - chart.bar.height / 2;
+            EXPECT_NEAR(library->GetState().feedMm, std::min(chart.firstMark.y - 40, barTopMm - 3), 0.3)
+                << "round " << round;
         }
     }
 }
@@ -572,7 +589,7 @@ TEST(ChartRows, EndlessModeGoesOnAtTheWaitAfterAFailedPreScan)
     const Spoilt spoilts[] = {
         {{"MarkerDistance", 120}, 21005},   // before anything moves
         {{"LargeBarSizeY", 9}, 24000},      // on the bar's line
-        {{"DistToFirstLineY", 40}, 26000},  // on row 0's line
+        {{"DistToFirstLineY", 40}, 28000},  // on row 0's line
     };
     enum class Before { NewSheet, Chart, PreScan, TwoRows };
     const std::pair<Before, const char*> befores[] = {{Before::NewSheet, " on a new sheet"},
@@ -611,12 +628,11 @@ TEST(ChartRows, EndlessModeGoesOnAtTheWaitAfterAFailedPreScan)
 }
 
 // A failed row is cleaned up twice, and the sheet must be wound back once only: it stays in, 40 mm above row
-// 0 as after the last row, wherever the failure has left the head, and is measured again if its bar lies
-// below that.
+// 0 as after the last row, or above its bar where that lies lower, wherever the failure has left the head,
+// and is measured again.
 TEST(ChartRows, EndlessModeGoesOnAtTheWaitAfterAFailedRow)
 {
-    for (const auto& [barToRow0Mm, code] :
-         {std::pair{15.0, VORA_OK}, {37.0, VORA_OK}, {38.0, VORA_ERROR_CHART}}) {
+    for (const double barToRow0Mm : {15.0, 37.0, 38.0, 45.0}) {
         Library library;
         PrintedChart chart = PrintChart({.rows = 6, .barToPatchesMm = barToRow0Mm - 3});
         EraseMark(chart, 3, Side::Right);
@@ -626,11 +642,9 @@ TEST(ChartRows, EndlessModeGoesOnAtTheWaitAfterAFailedRow)
         EXPECT_THAT(LastError(), Is(26000)) << barToRow0Mm;
 
         ASSERT_TRUE(Succeeds(VORA_IsChartInserted())) << barToRow0Mm;
-        EXPECT_EQ(VORA_TriggerPreScan(), code) << barToRow0Mm;
-        if (code == VORA_OK) {
-            ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(0)));
-            EXPECT_THAT(ReadSpectrum(1, 5), IsSpectrum(chart.PatchSpectrum(1, 5)));
-        }
+        ASSERT_TRUE(Succeeds(VORA_TriggerPreScan())) << barToRow0Mm;
+        ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(0))) << barToRow0Mm;
+        EXPECT_THAT(ReadSpectrum(1, 5), IsSpectrum(chart.PatchSpectrum(1, 5))) << barToRow0Mm;
     }
 }
 

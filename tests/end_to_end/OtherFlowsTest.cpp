@@ -346,6 +346,15 @@ TEST(Definition, RefusedBeforeTheSheetMovesLeavesItWhereItWaits)
     const ControlStrip strip = PrintControlStrip(24);
     const Refusal refusals[] = {
         {"marks too close", chart.sheet, chart.definition, {"MarkerDistance", 40}, 21005, false},
+        // The feed's count reaches 887.4 mm down the sheet.
+        {"first row beyond the feed", chart.sheet, chart.definition, {"DistToFirstLineY", 870}, 21007, false},
+        {"first row far beyond the feed",
+         chart.sheet,
+         chart.definition,
+         {"DistToFirstLineY", 1e6},
+         21007,
+         false},
+        {"last row beyond the feed", chart.sheet, chart.definition, {"NumberOfRows", 140}, 21001, false},
         {"gray bars too close",
          edgeToEdge.chart.sheet,
          edgeToEdge.chart.definition,

@@ -278,12 +278,12 @@ auto DefinedWith(const Definition& changes)
 
 const WrongSheet kWrongSheets[] = {
     {"Blank", 24000, [](PrintedChart& chart, Placement&) { chart.sheet = BlankSheet(); }},
-    // A dark row of patches passes for the start bar.
-    {"UpsideDown", 26000, [](PrintedChart&, Placement& placement) { placement.upsideDown = true; }},
+    // A dark row of patches passes for the start bar, and no marks lie where row 0 should.
+    {"UpsideDown", 28000, [](PrintedChart&, Placement& placement) { placement.upsideDown = true; }},
     {"TooSkewed", 28000, [](PrintedChart&, Placement& placement) { placement.skew = 0.03; }},
     {"MissingAFirstMark", 26000, [](PrintedChart& chart, Placement&) { EraseMark(chart, 0, Side::Left); }},
     {"MissingALaterMark", 26000, [](PrintedChart& chart, Placement&) { EraseMark(chart, 3, Side::Right); }},
-    {"MissingItsFirstRow", 26000, [](PrintedChart& chart, Placement&) { EraseRow(chart, 0); }},
+    {"MissingItsFirstRow", 28000, [](PrintedChart& chart, Placement&) { EraseRow(chart, 0); }},
     {"MissingALaterRow", 26000, [](PrintedChart& chart, Placement&) { EraseRow(chart, 2); }},
     {"DefinedWithARowMore", 26000, DefinedWith({{"NumberOfRows", 6}})},
     {"DefinedWithTooManyColumns", 21005, DefinedWith({{"NumberOfColumns", 18}})},
@@ -315,7 +315,7 @@ const WrongSheet kWrongSheets[] = {
      [](PrintedChart&, Placement&) {},
      {.kind = ChartKind::SelfDescribing, .columns = 20, .checkNumberError = 1}},
     {"LongerThanTheCountReaches",
-     14027,
+     21001,
      [](PrintedChart&, Placement&) {},
      {.rows = 40, .columns = 3, .patchHeightMm = 24}},
 };
@@ -425,20 +425,88 @@ TEST(BarcodeText, IsEmptyWhenThePreScanFailsAfterReadingIt)
         Define(chart.definition);
         SetOption("24043", "2");
         ASSERT_TRUE(library.Feed(chart.sheet));
-        EXPECT_EQ(VORA_TriggerPreScan(), VORA_ERROR_CHART);
-        EXPECT_THAT(LastError(), Is(26000)) << "type " << static_cast<int>(kind);
+        EXPECT_EQ(VORA_TriggerPreScan(), VORA_ERROR_OUT_OF_LIMITS);
+        EXPECT_THAT(LastError(), Is(28000, HasSubstr("no mark of row 0")))
+            << "type " << static_cast<int>(kind);
         EXPECT_STREQ(VORA_GetBarcodeText(), "") << "type " << static_cast<int>(kind);
     }
 }
 
-// Patches without a width would all be read at the place of the first.
-TEST(Definition, ThatIsSpoiltAfterThePreScanIsRefused)
+// The pre-scan has located the chart with its definition, so a change before the chart ends would measure
+// other patches or rows, or none (a patch without a width). It is refused before anything is sent, the value
+// in force kept, and the chart goes on; the value in force is taken again, as a whole definition set once
+// more.
+TEST(Definition, ChangedBeforeTheChartEndsIsRefusedAndTheChartGoesOn)
 {
-    Library library;
-    ASSERT_TRUE(library.PreScan(PrintChart({.rows = 2, .columns = 3})));
-    SetOption("PatchSizeX", "0");
-    EXPECT_EQ(VORA_TriggerMeasurement(1), VORA_ERROR_ARGUMENT);
-    EXPECT_THAT(LastError(), Is(21003, "incorrect patch width (0 mm)!\n"));
+    struct Change {
+        const char* key;
+        const char* value;
+        bool afterFirstPair;
+        const char* named;
+    };
+    const Change changes[] = {
+        {"MarkerDistance", "90", false, "MarkerDistance"},
+        {"DistToFirstField", "13.5", true, "DistToFirstField"},
+        {"DistToFirstLineY", "34", false, "DistToFirstLineY"},
+        {"NumberOfRows", "10", false, "NumberOfRows"},
+        {"NumberOfRows", "2", true, "NumberOfRows"},
+        {"NumberOfColumns", "11", true, "NumberOfColumns"},
+        {"PatchSizeX", "0", false, "PatchSizeX"},
+        {"PatchSizeY", "8", true, "PatchSizeY"},
+        {"ChartType", "41", true, "ChartType"},
+        {"24043", "2", true, "option 24043"},
+        {"NumberOfGraybars", "5", false, "NumberOfGraybars"},
+    };
+    const PrintedChart chart = PrintChart({.rows = 5, .columns = 12});
+    for (const auto& [key, value, afterFirstPair, named] : changes) {
+        SCOPED_TRACE(testing::Message()
+                     << key << " " << value << (afterFirstPair ? " after the first pair" : ""));
+        Library library;
+        ASSERT_TRUE(library.PreScan(chart));
+        if (afterFirstPair) {
+            ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(0)));
+        }
+        const std::string inForce = GetOption(key);
+        const std::size_t commands = library->Commands().size();
+
+        EXPECT_EQ(VORA_SetOption(key, value), VORA_ERROR_CHART);
+        EXPECT_THAT(LastError(),
+                    Is(16000, std::string("wrong operating sequence: ") + named +
+                                  " cannot change between the prescan and the end of its chart \r\n"));
+        EXPECT_EQ(library->Commands().size(), commands) << "nothing sent, not even the lamp";
+        EXPECT_EQ(GetOption(key), inForce);
+
+        Define(chart.definition);
+        SetOption(key, inForce);
+        ASSERT_TRUE(Succeeds(VORA_TriggerMeasurement(1)));
+        EXPECT_TRUE(MatchesPrint(chart));
+        SetOption(key, value);
+    }
+}
+
+// Each way in which a chart ends frees its definition for the next.
+TEST(Definition, MayChangeOnceTheChartHasEnded)
+{
+    const PrintedChart chart = PrintChart({.rows = 4, .columns = 12});
+    const std::pair<const char*, std::function<void(Library&)>> ends[] = {
+        {"last row", [](Library&) { EXPECT_TRUE(Succeeds(VORA_TriggerMeasurement(1))); }},
+        {"failed row",
+         [](Library& library) {
+             library->Inject(Fault::LostBytes(), Moment::MovingScan(1, Moment::kForever));
+             EXPECT_EQ(VORA_TriggerMeasurement(1), VORA_ERROR_COMMUNICATION);
+         }},
+        {"VORA_MoveHome", [](Library&) { EXPECT_TRUE(Succeeds(VORA_MoveHome())); }},
+        {"the wait", [](Library&) { VORA_IsChartInserted(); }},
+    };
+    for (const auto& [name, end] : ends) {
+        SCOPED_TRACE(name);
+        Library library;
+        ASSERT_TRUE(library.PreScan(chart));
+        end(library);
+        library->ClearFaults();
+        SetOption("MarkerDistance", "90");
+        SetOption("NumberOfRows", "10");
+    }
 }
 
 // How far the bar's definition may be off, for a bar of 6 by 110 mm: on a test chart lying straight, and on
@@ -453,7 +521,7 @@ TEST(Definition, OfTheStartBarIsFollowedWithinItsTolerances)
     };
     const std::vector<Case> onTestChart = {
         {{"LargeBarSizeY", 4.6}, kNoError}, {{"LargeBarSizeY", 7.2}, kNoError},
-        {{"LargeBarSizeY", 4.4}, 24000},    {{"LargeBarSizeY", 4.5}, 26000},
+        {{"LargeBarSizeY", 4.4}, 24000},    {{"LargeBarSizeY", 4.5}, 28000},
         {{"LargeBarSizeY", 7.8}, 24000},    {{"LargeBarSizeY", 9.6}, 24001},
         {{"LargeBarSizeX", 102}, kNoError}, {{"LargeBarSizeX", 117}, kNoError},
         {{"LargeBarSizeX", 101}, 28000},    {{"LargeBarSizeX", 84}, 28000},
@@ -590,6 +658,45 @@ TEST(Definition, OfTheDistanceToTheFirstPatchIsFollowedAsFarAsThePatchesEdgesAll
             EXPECT_THAT(LastError(), Is(28000, AllOf(StartsWith("patches not where the definition puts them"),
                                                      EndsWith("more than 0.45 mm\n"))))
                 << off;
+    }
+}
+
+// The feed is measured from the bar to row 0, so a first row defined further or nearer than printed would
+// pass for a feed that much longer or shorter, and the rows a whole row off would be read under the numbers
+// of others. The demo sheet's row 0 lies 27 mm below its bar, its rows 8 mm apart: its way to row 0 may be
+// defined from about 26.1 to 28 mm, where the feed ratio that it gives stays within 3.5 % of the feed's.
+// Further off, the scan finds the marks of another row, or none.
+TEST(Definition, OfTheWayToRow0IsFollowedWithinTheFeedsTolerance)
+{
+    struct Case {
+        double distanceMm;
+        const char* refusal;  // none: reads as printed
+    };
+    const char* const kOutOfLimit = "alignment distToFirstLine out of limit";
+    const char* const kNoMark = "alignment distToFirstLine: no mark of row 0 where the definition puts it";
+    const Case cases[] = {
+        {25.75, kOutOfLimit}, {26, kOutOfLimit}, {26.25, nullptr},    {27.75, nullptr},  {28.25, kOutOfLimit},
+        {28.5, kOutOfLimit},  {13, kNoMark},     {19, kNoMark},       {22.5, kNoMark},   {23, kNoMark},
+        {31, kNoMark},        {39, kNoMark},     {31.5, kOutOfLimit}, {33, kOutOfLimit}, {37, kOutOfLimit},
+        {38.5, kOutOfLimit},  {41, kOutOfLimit}, {45, kOutOfLimit},
+    };
+    for (const auto& [distance, refusal] : cases) {
+        SCOPED_TRACE(testing::Message() << "DistToFirstLineY " << distance);
+        Library library;
+        PrintedChart demo = DemoChart();
+        demo.definition = PublishedDemoDefinition();
+        demo.definition.emplace_back("NumberOfRows", 6);
+        demo.definition.emplace_back("DistToFirstLineY", distance);
+        const bool reads = library.Measure(demo, DemoSheet().placement);
+        EXPECT_EQ(reads, refusal == nullptr);
+        if (reads) {
+            for (const int row : {0, 5}) {
+                EXPECT_THAT(ReadSpectrum(row, 3), IsSpectrum(demo.PatchSpectrum(row, 3), 0.02)) << row;
+            }
+            continue;
+        }
+        EXPECT_THAT(LastError(), Is(28000, AllOf(StartsWith(refusal), HasSubstr("row 0 not as defined"))));
+        EXPECT_EQ(TryToRead(0), VORA_ERROR_NO_RESULT);
     }
 }
 
@@ -753,25 +860,73 @@ TEST(EndlessMode, KeepsTheSheetInItsPlaceWhenUnpluggedOnTheWay)
     }
 }
 
-// A sheet that a failure could not give back, since the instrument had gone, has run beyond the line sensor's
-// sight, and the rollers still hold it. It is given back at the next wait, before a new sheet is looked for.
-TEST(Unplugging, LeavesNoSheetInTheRollersOnceTheInstrumentIsBack)
+// A short sheet, which the pre-scan's first scan carries beyond the line sensor's sight, where the rollers
+// still hold it: the instrument is unplugged once that scan has run, and plugged in again.
+const PrintedChart kShortChart = PrintChart({.rows = 3, .columns = 6, .barToPatchesMm = 9});
+
+void LeaveTheShortSheetBeyondSight(Library& library)
 {
-    const PrintedChart chart = PrintChart({.rows = 3, .columns = 6, .barToPatchesMm = 9});
-    Library library;
-    Define(chart.definition);
-    ASSERT_TRUE(library.Feed(chart.sheet));
+    Define(kShortChart.definition);
+    ASSERT_TRUE(library.Feed(kShortChart.sheet));
     Instrument& instrument = *library;
     library->Inject(Fault::Action([&] { instrument.Inject(Fault::Unplug(), Moment::Transfer()); }),
                     Moment::MovingScan());
     EXPECT_EQ(VORA_TriggerPreScan(), VORA_ERROR_COMMUNICATION);
     ASSERT_TRUE(library->GetState().sheetPresent);
-
+    ASSERT_GT(library->GetState().feedMm, kShortChart.sheet.Length());
     library->PlugIn();
+}
+
+// A sheet that a failure could not give back, since the instrument had gone, is given back at the next wait,
+// before a new sheet is looked for.
+TEST(Unplugging, LeavesNoSheetInTheRollersOnceTheInstrumentIsBack)
+{
+    Library library;
+    LeaveTheShortSheetBeyondSight(library);
     EXPECT_EQ(VORA_IsChartInserted(), VORA_NO_CHART);
     EXPECT_FALSE(library->GetState().sheetPresent);
-    ASSERT_TRUE(library.Measure(chart));
-    EXPECT_TRUE(MatchesPrint(chart));
+    ASSERT_TRUE(library.Measure(kShortChart));
+    EXPECT_TRUE(MatchesPrint(kShortChart));
+}
+
+// The wait that gives such a sheet back may fail in its turn. An application calls the wait again until it
+// answers VORA_OK, and that call must not take the sheet for gone.
+TEST(Unplugging, KeepsTheNoteOfTheSheetLeftBehindUntilItIsOut)
+{
+    for (const auto& [name, fault] : {std::pair{"error line", Fault::ErrorLine()},
+                                      {"lost write", Fault::Silence()},
+                                      {"write time-out", Fault::Timeout()}}) {
+        SCOPED_TRACE(name);
+        Library library;
+        LeaveTheShortSheetBeyondSight(library);
+        const std::size_t struck = library->FaultCount();
+        library->Inject(fault, Moment::Command("M A 0000 d4bb"));  // the move that gives it back
+        EXPECT_NE(VORA_IsChartInserted(), VORA_OK);
+        ASSERT_EQ(library->FaultCount(), struck + 1);
+        EXPECT_EQ(VORA_IsChartInserted(), VORA_NO_CHART);
+        EXPECT_FALSE(library->GetState().sheetPresent) << "at feed " << library->GetState().feedMm << " mm";
+        ASSERT_TRUE(library.Measure(kShortChart));
+        EXPECT_TRUE(MatchesPrint(kShortChart));
+    }
+}
+
+// A reset forgets the sheet, in either mode, and the instrument's start-up gives back what it finds in: here
+// what its first move draws back into the line sensor's sight.
+TEST(Unplugging, LeavesNoSheetInTheRollersOnceTheLibraryIsResetToo)
+{
+    for (const char* endless : {"0", "1"}) {
+        SCOPED_TRACE(testing::Message() << "EndlessMeasurement " << endless);
+        Library library;
+        SetOption("EndlessMeasurement", endless);
+        LeaveTheShortSheetBeyondSight(library);
+        ResetLibrary();
+        SetOption("EndlessMeasurement", endless);
+        Define(kShortChart.definition);
+        EXPECT_EQ(VORA_IsChartInserted(), VORA_NO_CHART);
+        EXPECT_FALSE(library->GetState().sheetPresent) << "at feed " << library->GetState().feedMm << " mm";
+        ASSERT_TRUE(library.Measure(kShortChart));
+        EXPECT_TRUE(MatchesPrint(kShortChart));
+    }
 }
 
 // An instrument that has gone by the time a flow cleans up is not what the caller is told about.
@@ -797,7 +952,8 @@ TEST(CleanUp, KeepsTheFlowsOwnFailureWhenTheHeadCannotGoHome)
 // has left the sheet 40 mm above row 0, where the next pre-scan begins, and where a failed row takes it back.
 TEST(AfterAFailure, SheetRowsAndBarcodeTextAreThoseOfItsKind)
 {
-    enum class Place { Out, Waiting, Stuck };  // Stuck: where the unplugging caught it, the head not parked
+    // Kept: in, where the clean-up took it; Stuck: where the unplugging caught it, the head not parked.
+    enum class Place { Out, Waiting, Kept, Stuck };
     enum class Rows { LastChart, FirstTwo, None };
     struct Kind {
         const char* name;
@@ -807,11 +963,13 @@ TEST(AfterAFailure, SheetRowsAndBarcodeTextAreThoseOfItsKind)
         Place endless;
         Rows rows;
         bool keepsText;
-        bool onAStrip = false;
+        bool onAnotherSheet = false;
     };
     const PrintedChart chart =
         PrintChart({.kind = ChartKind::WithBarcode, .rows = 4, .columns = 24, .barcodeText = "JOB-17"});
     const ControlStrip strip = BlankControlStrip(10);  // long enough to stay in
+    PrintedChart withoutRow2 = chart;
+    EraseRow(withoutRow2, 2);
 
     double waitingMm = 0;  // where the sheet lay before the failed chart began
     // As an application waits: in endless mode the chart's sheet is still in, unless another takes its place.
@@ -828,10 +986,10 @@ TEST(AfterAFailure, SheetRowsAndBarcodeTextAreThoseOfItsKind)
     const auto preScan = [] { return VORA_TriggerPreScan(); };
     const auto measure = [] { return VORA_TriggerMeasurement(1); };
     using Call = std::function<std::int32_t()>;
-    // The option is spoilt once the sheet waits, or once two of its rows have been measured.
-    const auto spoilt = [&](const char* key, const char* value, Call call, bool afterTwoRows = false) {
-        return [&, key, value, call, afterTwoRows](Library& library) {
-            afterTwoRows ? twoRows(library) : wait(library);
+    // The option is spoilt once the sheet waits; once the pre-scan has found the chart, it could not be.
+    const auto spoilt = [&](const char* key, const char* value, Call call) {
+        return [&, key, value, call](Library& library) {
+            wait(library);
             SetOption(key, value);
             return call();
         };
@@ -856,9 +1014,13 @@ TEST(AfterAFailure, SheetRowsAndBarcodeTextAreThoseOfItsKind)
         {"strip of no known layout", spoilt("ChartType", "12", measure), 21013, Waiting, Waiting, LastChart,
          true},
         {"bar not found", spoilt("LargeBarSizeY", "9", preScan), 24000, Out, Waiting, None, false},
-        // The marks are looked for as rectangles.
-        {"marks not found after two rows", spoilt("24043", "2", measure, true), 26000, Out, Waiting, FirstTwo,
-         true},
+        {"marks not found after two rows",
+         [&](Library& library) {
+             wait(library, &withoutRow2.sheet);
+             EXPECT_TRUE(Succeeds(VORA_TriggerPreScan()) && Succeeds(VORA_TriggerMeasurement(0)));
+             return measure();
+         },
+         26000, Out, Kept, FirstTwo, true, true},
         {"scans failing after two rows",
          [&](Library& library) {
              twoRows(library);
@@ -921,7 +1083,7 @@ TEST(AfterAFailure, SheetRowsAndBarcodeTextAreThoseOfItsKind)
                 EXPECT_FALSE(library->GetState().sheetPresent);
                 ASSERT_TRUE(library.Measure(chart));
             } else {
-                if (kind.onAStrip)
+                if (kind.onAnotherSheet)
                     library->Feed(chart.sheet);
                 ASSERT_TRUE(Succeeds(VORA_IsChartInserted()) && Succeeds(VORA_TriggerPreScan()) &&
                             Succeeds(VORA_TriggerMeasurement(1)));
@@ -950,6 +1112,30 @@ TEST(EndlessMode, FailureInRow0TakesTheSheetBackToWhereThePreScanBegan)
     ASSERT_TRUE(Succeeds(VORA_IsChartInserted()) && Succeeds(VORA_TriggerPreScan()) &&
                 Succeeds(VORA_TriggerMeasurement(1)));
     EXPECT_TRUE(MatchesPrint(chart));
+}
+
+// A first row defined further down than it is printed makes the chart fail, and the sheet is wound back
+// above what was taken for row 0. It goes no further than its bar, so that it reads once the definition is
+// mended.
+TEST(EndlessMode, SheetWhoseFirstRowWasDefinedTooFarReadsOnceTheDefinitionIsMended)
+{
+    for (const char* distance : {"38", "43"}) {  // printed 27
+        SCOPED_TRACE(testing::Message() << "DistToFirstLineY " << distance);
+        Library library;
+        PrintedChart demo = DemoChart();
+        demo.definition = PublishedDemoDefinition();
+        SetOption("EndlessMeasurement", "1");
+        Define(demo.definition);
+        SetOption("DistToFirstLineY", distance);
+        ASSERT_TRUE(library.Feed(demo.sheet, DemoSheet().placement));
+        EXPECT_FALSE(Succeeds(VORA_TriggerPreScan()) && Succeeds(VORA_TriggerMeasurement(1)));
+        ASSERT_TRUE(library->GetState().sheetPresent);
+
+        Define(demo.definition);
+        ASSERT_TRUE(Succeeds(VORA_IsChartInserted()) && Succeeds(VORA_TriggerPreScan()) &&
+                    Succeeds(VORA_TriggerMeasurement(1)));
+        EXPECT_TRUE(MatchesPrint(demo));
+    }
 }
 
 // The grid of a chart that describes itself comes with its barcode, so it is checked once the sheet has
