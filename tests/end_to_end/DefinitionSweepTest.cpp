@@ -269,14 +269,18 @@ bool LeadsToALaterRow(const PrintedChart& chart, const Definition& changes)
     return false;
 }
 
-// The worst that the README's list states for this slip, or none where it states that the slip may go
-// unnoticed and gives no figure.
-std::optional<double> StatedWorst(const Case& test, const PrintedChart& chart, const Definition& changes)
+// How far a slip that reads may lie off the print.
+struct Bound {
+    std::optional<double> deltaE;  // none where the README's list gives no figure
+    bool unnoticed = false;        // the list says that the slip may go unnoticed
+};
+
+Bound BoundFor(const Case& test, const PrintedChart& chart, const Definition& changes)
 {
     if (!std::isnan(ValueOf(changes, "DistToFirstLineY")) && LeadsToALaterRow(chart, changes))
-        return std::nullopt;
+        return {std::nullopt, true};
     if (test.kind->told == Told::Always)
-        return kLargestDeltaE;
+        return {kLargestDeltaE};
     const ChartLayout& layout = chart.layout;
     const double width = Defined("PatchSizeX", chart, changes);
     const double first = Defined("DistToFirstField", chart, changes);
@@ -285,12 +289,12 @@ std::optional<double> StatedWorst(const Case& test, const PrintedChart& chart, c
     const double move =
         std::max(std::abs(first - printedFirst), std::abs(first - printedFirst + lastToFirst));
     if (move > kUnnoticedMoveMm + kRoundingMm)
-        return kLargestDeltaE;
+        return {kLargestDeltaE};
     for (const auto& [moveMm, worstDeltaE] : test.chart->statedMoves) {
         if (move <= moveMm + kRoundingMm)
-            return worstDeltaE + kStatedRounding;
+            return {worstDeltaE + kStatedRounding, true};
     }
-    return std::nullopt;
+    return {std::nullopt, true};
 }
 
 std::vector<Case> CasesOf(const TestChart& chart, When when, bool endless)
@@ -382,12 +386,13 @@ std::string SheetAfterwards(const Library& library, const PrintedChart& chart, c
 }
 
 struct DefinitionTally : Tally {
-    int readRight = 0;
-    int unnoticed = 0;  // read, and the README's list says that the slip may go unnoticed
+    int readRight = 0;  // within the sweep's own bound
+    int unnoticed =
+        0;  // read where the README's list says that the slip may go unnoticed, and within its figure
     int wrong = 0;
-    double worstDeltaE = 0;  // of the slips held to a figure
+    double worstDeltaE = 0;  // of those read right
     std::string worstCase;
-    double worstUnnoticedDeltaE = 0;  // of those without
+    double worstUnnoticedDeltaE = 0;
 
     void Add(const DefinitionTally& other)
     {
@@ -407,7 +412,7 @@ std::ostream& operator<<(std::ostream& stream, const DefinitionTally& tally)
 {
     return stream << "definition sweep: " << Counts(tally, "cases") << "; " << tally.readRight
                   << " read right, worst dE2000 " << tally.worstDeltaE << " (" << tally.worstCase << "); "
-                  << tally.unnoticed << " read where the README says it may go unnoticed, worst "
+                  << tally.unnoticed << " read where the README says that the slip may go unnoticed, worst "
                   << tally.worstUnnoticedDeltaE << "; " << tally.wrong << " wrong";
 }
 
@@ -446,7 +451,7 @@ TEST_P(DefinitionSweep, RefusesASlipOrReadsAsPrintedAndKeepsTheSheet)
     for (const Case& test : CasesOf(*GetParam().chart, GetParam().when, GetParam().endless)) {
         const PrintedChart chart = test.chart->print();
         const Definition changes = Slipped(test, chart);
-        const std::optional<double> stated = StatedWorst(test, chart, changes);
+        const Bound bound = BoundFor(test, chart, changes);
         const Library library;
         const std::int32_t code = Measure(*library, test, chart, changes);
         ++tally.measured;
@@ -454,13 +459,13 @@ TEST_P(DefinitionSweep, RefusesASlipOrReadsAsPrintedAndKeepsTheSheet)
         if (code == VORA_OK) {
             ++tally.read;
             const WhatReads what = CompareWhatReads(chart, TrueSpectrum);
-            if (!stated) {
-                ++tally.unnoticed;
-                tally.worstUnnoticedDeltaE = std::max(tally.worstUnnoticedDeltaE, what.worstDeltaE);
-            } else if (what.beyondPrint || what.worstDeltaE > *stated) {
+            if (bound.deltaE && (what.beyondPrint || what.worstDeltaE > *bound.deltaE)) {
                 wrong << "read wrong: " << what.rows << " rows"
                       << (what.beyondPrint ? ", beyond the print" : "") << ", worst dE2000 "
-                      << what.worstDeltaE << " (held to " << *stated << ")";
+                      << what.worstDeltaE << " (held to " << *bound.deltaE << ")";
+            } else if (bound.unnoticed) {
+                ++tally.unnoticed;
+                tally.worstUnnoticedDeltaE = std::max(tally.worstUnnoticedDeltaE, what.worstDeltaE);
             } else {
                 ++tally.readRight;
                 if (what.worstDeltaE > tally.worstDeltaE) {
