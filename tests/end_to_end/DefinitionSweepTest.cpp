@@ -41,6 +41,9 @@ constexpr double kStatedRounding = 0.005;  // the figures are given to two place
 constexpr double kRoundingMm = 1e-9;       // of a move summed over the columns
 // - A distance to the first row off by whole rows, give or take what the feed and its measurement may be off.
 constexpr double kFeedAllowance = 0.035;
+// - Columns defined beyond the last printed one that fit before the right mark, where the definition leaves
+//   2.5 mm from a patch's edge to a mark's centre, read the bare paper there.
+constexpr double kLastPatchToMarkMm = 2.5;
 
 struct TestChart {
     const char* name;
@@ -95,6 +98,7 @@ const std::vector<TestChart>& Charts()
 enum class Told {
     Always,        // none: refused, or read as printed
     PatchesMoved,  // a wrong patch width or distance to the first patch
+    ColumnsAdded,  // more columns than printed, on the bare paper before the right mark
 };
 
 enum class Unit {
@@ -145,7 +149,7 @@ const SlipKind kSlipKinds[] = {
      {},
      Unit::FewerRows,
      {-1, -0.75, -0.5, -0.25, 0.25, 0.5, 0.6, 0.75, 0.9, 1, 1.25, 1.5, 2}},
-    {"columns", {"NumberOfColumns"}, Unit::Count, {-1, 1}},
+    {"columns", {"NumberOfColumns"}, Unit::Count, {-1, 1}, Told::ColumnsAdded},
     {"columns, marks as for them", {}, Unit::Columns, {-2, -1, 1}},
     {"mark shape", {"24043"}, Unit::OtherShape, {0}},
     {"bar and marks",
@@ -273,6 +277,7 @@ bool LeadsToALaterRow(const PrintedChart& chart, const Definition& changes)
 struct Bound {
     std::optional<double> deltaE;  // none where the README's list gives no figure
     bool unnoticed = false;        // the list says that the slip may go unnoticed
+    ColumnsBeyond beyond = ColumnsBeyond::AreWrong;
 };
 
 Bound BoundFor(const Case& test, const PrintedChart& chart, const Definition& changes)
@@ -282,6 +287,13 @@ Bound BoundFor(const Case& test, const PrintedChart& chart, const Definition& ch
     if (test.kind->told == Told::Always)
         return {kLargestDeltaE};
     const ChartLayout& layout = chart.layout;
+    if (test.kind->told == Told::ColumnsAdded) {
+        const double added = Defined("NumberOfColumns", chart, changes) - layout.columns;
+        if (added > 0 &&
+            added * layout.patchWidthMm + kLastPatchToMarkMm <= layout.markToPatchesMm + kRoundingMm)
+            return {kLargestDeltaE, true, ColumnsBeyond::AreThePapers};
+        return {kLargestDeltaE};
+    }
     const double width = Defined("PatchSizeX", chart, changes);
     const double first = Defined("DistToFirstField", chart, changes);
     const double printedFirst = layout.MarkToFirstPatchMm();
@@ -458,7 +470,7 @@ TEST_P(DefinitionSweep, RefusesASlipOrReadsAsPrintedAndKeepsTheSheet)
         std::ostringstream wrong;
         if (code == VORA_OK) {
             ++tally.read;
-            const WhatReads what = CompareWhatReads(chart, TrueSpectrum);
+            const WhatReads what = CompareWhatReads(chart, TrueSpectrum, bound.beyond);
             if (bound.deltaE && (what.beyondPrint || what.worstDeltaE > *bound.deltaE)) {
                 wrong << "read wrong: " << what.rows << " rows"
                       << (what.beyondPrint ? ", beyond the print" : "") << ", worst dE2000 "

@@ -116,7 +116,7 @@ Deviation DeviationFromPrint(const PrintedChart& chart, const std::string& condi
     return deviation;
 }
 
-WhatReads CompareWhatReads(const PrintedChart& chart, const Truth& truth)
+WhatReads CompareWhatReads(const PrintedChart& chart, const Truth& truth, ColumnsBeyond beyond)
 {
     SetOption("IlluminationCondition", "M2");
     WhatReads what;
@@ -126,16 +126,17 @@ WhatReads CompareWhatReads(const PrintedChart& chart, const Truth& truth)
             std::array<float, VORA_SPECTRUM_SIZE> spectrum{};
             if (VORA_GetSpectrum(spectrum.data(), row, index) != VORA_OK)
                 break;
-            if (row >= chart.layout.rows || index >= chart.layout.columns) {
+            const bool onPaper = beyond == ColumnsBeyond::AreThePapers && row < chart.layout.rows;
+            if (row >= chart.layout.rows || (index >= chart.layout.columns && !onPaper)) {
                 what.beyondPrint = true;
                 continue;
             }
-            if (!chart.HasOneInk(row, index))
+            if (index < chart.layout.columns && !chart.HasOneInk(row, index))
                 continue;
             Bands measured{};
             std::ranges::copy(spectrum, measured.begin());
-            what.worstDeltaE =
-                std::max(what.worstDeltaE, DeltaE(measured, truth(chart.PatchInk(row, index))));
+            const Ink& ink = index < chart.layout.columns ? chart.PatchInk(row, index) : chart.layout.paper;
+            what.worstDeltaE = std::max(what.worstDeltaE, DeltaE(measured, truth(ink)));
         }
         if (index == 0)
             return what;
