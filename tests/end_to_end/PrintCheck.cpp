@@ -116,6 +116,34 @@ Deviation DeviationFromPrint(const PrintedChart& chart, const std::string& condi
     return deviation;
 }
 
+WhatReads CompareWhatReads(const PrintedChart& chart, const Truth& truth, ColumnsBeyond beyond)
+{
+    SetOption("IlluminationCondition", "M2");
+    WhatReads what;
+    for (int row = 0;; ++row) {
+        int index = 0;
+        for (;; ++index) {
+            std::array<float, VORA_SPECTRUM_SIZE> spectrum{};
+            if (VORA_GetSpectrum(spectrum.data(), row, index) != VORA_OK)
+                break;
+            const bool onPaper = beyond == ColumnsBeyond::AreThePapers && row < chart.layout.rows;
+            if (row >= chart.layout.rows || (index >= chart.layout.columns && !onPaper)) {
+                what.beyondPrint = true;
+                continue;
+            }
+            if (index < chart.layout.columns && !chart.HasOneInk(row, index))
+                continue;
+            Bands measured{};
+            std::ranges::copy(spectrum, measured.begin());
+            const Ink& ink = index < chart.layout.columns ? chart.PatchInk(row, index) : chart.layout.paper;
+            what.worstDeltaE = std::max(what.worstDeltaE, DeltaE(measured, truth(ink)));
+        }
+        if (index == 0)
+            return what;
+        what.rows = row + 1;
+    }
+}
+
 testing::AssertionResult MatchesPrint(const PrintedChart& chart, const Truth& truth)
 {
     const auto [mean, worst] = DeviationFromPrint(chart, "M2", truth);

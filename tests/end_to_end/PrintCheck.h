@@ -23,6 +23,18 @@ struct Deviation {
 Deviation DeviationFromPrint(const VirtualInstrument::PrintedChart& chart, const std::string& condition,
                              const Truth& truth);
 
+// What the library returns of a chart, however many rows and patches: how many rows, whether any of them or
+// of their patches lies beyond the print, and how far the worst patch with one ink is off its print. Patches
+// defined beyond a printed row's last, on the bare paper before its right mark, may be taken for the paper's.
+struct WhatReads {
+    int rows = 0;
+    bool beyondPrint = false;
+    double worstDeltaE = 0;  // CIEDE2000
+};
+enum class ColumnsBeyond { AreWrong, AreThePapers };
+WhatReads CompareWhatReads(const VirtualInstrument::PrintedChart& chart, const Truth& truth,
+                           ColumnsBeyond beyond = ColumnsBeyond::AreWrong);
+
 // Every patch is right and in its place, without UV or under all three conditions. An instrument that applies
 // the KWPA correction is held to the corrected spectrum.
 testing::AssertionResult MatchesPrint(const VirtualInstrument::PrintedChart& chart,
