@@ -910,8 +910,8 @@ TEST(Unplugging, KeepsTheNoteOfTheSheetLeftBehindUntilItIsOut)
     }
 }
 
-// A reset forgets the sheet, in either mode, and the instrument's start-up gives back what it finds in: here
-// what its first move draws back into the line sensor's sight.
+// A reset forgets the sheet, in either mode, and the first wait after the start gives back what it finds in:
+// here what the start-up's first move draws back into the line sensor's sight.
 TEST(Unplugging, LeavesNoSheetInTheRollersOnceTheLibraryIsResetToo)
 {
     for (const char* endless : {"0", "1"}) {
