@@ -4,9 +4,9 @@
 // neighbours differ, and they are compared with the edges of the grid.
 #include "highlevel/Gridhawk.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
-#include <ranges>
 #include <span>
 #include <utility>
 
@@ -163,8 +163,8 @@ void Gridhawk::CheckPatchEdges(int line, ScanDirection direction) const
         edges.push_back(centres.front() - halfPatch);
     }
     middles.insert(middles.end(), centres.begin(), centres.end());
-    for (const float centre : centres | std::views::take(centres.size() - 1))
-        edges.push_back(centre + halfPatch);
+    for (std::size_t column = 0; column + 1 < centres.size(); ++column)
+        edges.push_back(centres[column] + halfPatch);
     if (Reaches(device, direction, marks.rightX - kMarkToBarePaperMm)) {
         middles.push_back(marks.rightX - kMarkToBarePaperMm);
         edges.push_back(centres.back() + halfPatch);
