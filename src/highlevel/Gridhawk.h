@@ -195,6 +195,7 @@ private:
     float ScanEndX() const;
     Chart::MarkPrediction GetVertRefPosPrediction(int row);
     void CheckAlignment(const ScanPath& path);
+    float RowPitch(ScanDirection direction) const;
     static ScanPath PathAlong(const Chart::MarkLine& line, float xStart, float xEnd, float yOffset = 0.0f);
 
     // GridhawkChartRows.cpp

@@ -20,6 +20,9 @@ constexpr float kScanBeyondMarkMm = 22.0f;
 constexpr float kUsualPatchMm = 6.0f;
 constexpr float kUsualMarkYToleranceMm = 0.7f;
 constexpr float kMaxMarkYToleranceMm = 2.0f;
+// How far the rows' pitch that the marks show may exceed the one defined before it counts: more than the
+// marks and the feed ratio are measured to.
+constexpr float kRowPitchSlackMm = 0.1f;
 
 ScanDirection DirectionOfRow(int row)
 {
@@ -149,12 +152,29 @@ void Gridhawk::CheckAlignment(const ScanPath& path)
                      direction == ScanDirection::Forward ? "markerDistanceFwd" : "markerDistanceRev",
                      ErrorCode::OutOfLimit);
 
-    tolerances.markYMm = std::min(
-        (Length(OptionId::PatchSizeY) - kUsualPatchMm) * 0.5f + kUsualMarkYToleranceMm, kMaxMarkYToleranceMm);
+    tolerances.markYMm =
+        std::min((RowPitch(direction) - kUsualPatchMm) * 0.5f + kUsualMarkYToleranceMm, kMaxMarkYToleranceMm);
     CheckLimitAround(marks.rightY - scanned.YAt(marks.rightX), 0.0f, tolerances.markYMm, "mrkYDistRight",
                      ErrorCode::MarkOffScanLine);
     CheckLimitAround(marks.leftY - scanned.YAt(marks.leftX), 0.0f, tolerances.markYMm, "mrkYDistLeft",
                      ErrorCode::MarkOffScanLine);
+}
+
+// The tolerance grows with the rows' height, which is the pitch defined. Defined larger than printed, it
+// would let every scan miss its row by the difference, with the spot reaching into the next: so where the
+// marks show rows nearer than that to the row before, their pitch sets it.
+float Gridhawk::RowPitch(ScanDirection direction) const
+{
+    const float defined = Length(OptionId::PatchSizeY);
+    if (currentRow == 0)
+        return defined;
+    const MarkLine& marks = currentLines.Of(direction);
+    const MarkLine& before = currentLines.Of(direction == ScanDirection::Forward ? ScanDirection::Reverse
+                                                                                 : ScanDirection::Forward);
+    const float shown =
+        ((marks.leftY - before.YAt(marks.leftX)) + (marks.rightY - before.YAt(marks.rightX))) / 2 /
+        feedRatios.Mean();
+    return std::min(defined, shown + kRowPitchSlackMm);
 }
 
 }  // namespace Orvandel::DeviceDriver::TOLM::HighLevel

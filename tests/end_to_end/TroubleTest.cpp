@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <regex>
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -232,6 +233,33 @@ TEST(Retry, FollowsAToleranceThatGrowsWithThePatchHeight)
         if (slip.repeats) {
             EXPECT_THAT(log, HasSubstr(std::string(slip.repeats) + " out of limit")) << what;
         }
+    }
+}
+
+// That tolerance grows with the rows' height as defined. A `PatchSizeY` defined larger than printed would let
+// every scan miss its row by the difference, the spot reaching into the next row, so the rows' pitch that the
+// marks show sets it where that is smaller: such a scan is repeated, and the row that it keeps missing is
+// refused. Rows 6.5 mm high, which the spot leaves once it is about 1.5 mm off their middle.
+TEST(Retry, FollowsTheRowsPitchThatTheMarksShowWhereThePatchHeightIsDefinedTooLarge)
+{
+    const PrintedChart chart =
+        PrintChart({.rows = 6, .columns = 25, .patchWidthMm = 6.5, .patchHeightMm = 6.5, .seed = 41});
+    for (const auto& [patchHeightMm, skew, reads] : {std::tuple{7.0, 0.0, true},
+                                                     {7.15, -0.045, true},
+                                                     {8.255, 0.0, false},
+                                                     {8.32, 0.0, false},
+                                                     {7.67, -0.045, false},
+                                                     {8.255, -0.045, false}}) {
+        const std::string what =
+            "PatchSizeY " + std::to_string(patchHeightMm) + ", skew " + std::to_string(skew);
+        Library library;
+        PrintedChart defined = chart;
+        defined.definition.emplace_back("PatchSizeY", patchHeightMm);
+        ASSERT_EQ(library.Measure(defined, {.skew = skew}), reads) << what;
+        if (reads)
+            EXPECT_TRUE(MatchesPrint(chart)) << what;
+        else
+            EXPECT_THAT(LastError(), Is(28001, HasSubstr("mrkYDist"))) << what;
     }
 }
 
