@@ -27,6 +27,8 @@ constexpr float kBarLengthUncertaintyMm = 0.6f;
 // The feed may be 2 % long or short, and the way to row 0 is measured to about 1.5 % more: to within 1.2 % of
 // the feed on the charts of the envelope sweep.
 constexpr float kFeedUncertainty = 0.035f;
+// The feed may carry the rows this much further than they are defined.
+constexpr float kLongestFeed = 1.02f;
 
 // A chart that describes itself has its bar over the first 60 mm of its width.
 constexpr float kBarcodeChartFirstWidthMm = 60.0f;
@@ -106,10 +108,11 @@ void Gridhawk::PreScanChart()
 }
 
 // A row beyond what the feed's count reaches would fail only once the sheet has moved, with an error of the
-// instrument. Row 0 lies its distance below the bar, and the bar about its own below the leading edge.
+// instrument. Row 0 lies its distance below the bar, and the bar about its own below the leading edge; a
+// feed that is long carries both further.
 void Gridhawk::CheckRowsWithinReach() const
 {
-    const float reach = device.GetYReachMm();
+    const float reach = device.GetYReachMm() / kLongestFeed;
     const float toLine = Length(OptionId::DistToFirstLineY);
     const float first = Length(OptionId::DistToLargeBar) + toLine;
     if (!(first <= reach))

@@ -346,8 +346,16 @@ TEST(Definition, RefusedBeforeTheSheetMovesLeavesItWhereItWaits)
     const ControlStrip strip = PrintControlStrip(24);
     const Refusal refusals[] = {
         {"marks too close", chart.sheet, chart.definition, {"MarkerDistance", 40}, 21005, false},
-        // The feed's count reaches 887.4 mm down the sheet.
+        // The feed's count reaches 887.4 mm down the sheet, 870 mm of a sheet that the feed carries 2 % long.
+        // The bar lies 30 mm down, row 0 26 mm below it, and the rows 6 mm apart.
         {"first row beyond the feed", chart.sheet, chart.definition, {"DistToFirstLineY", 870}, 21007, false},
+        {"first row beyond a long feed",
+         chart.sheet,
+         chart.definition,
+         {"DistToFirstLineY", 845},
+         21007,
+         false},
+        {"last row beyond a long feed", chart.sheet, chart.definition, {"NumberOfRows", 137}, 21001, false},
         {"first row far beyond the feed",
          chart.sheet,
          chart.definition,
