@@ -140,6 +140,28 @@ GridError MostEdgesAgree(std::span<const std::pair<float, float>> found)
     return best;
 }
 
+// A place that a defined patch would cover, beside a mark, shows print where the grid is shifted by whole
+// patches: its first patch then lies on the second printed one, and every patch on its neighbour, while the
+// edges between them still agree with the grid.
+std::optional<float> PrintBesideMark(const CScanner& device, ScanDirection direction, float paperX,
+                                     float towardsX)
+{
+    if (std::abs(towardsX - paperX) < kSpotReachMm || !Reaches(device, direction, paperX) ||
+        !Reaches(device, direction, towardsX))
+        return std::nullopt;
+    const auto remission = [&](int sample) -> const Spectrum& {
+        return device.GetSampleRecord(sample).spectra[SampleRecord::kRemissionRow];
+    };
+    const int from = device.GetXSample(paperX, direction, Sensor::Spectrometer);
+    const int to = device.GetXSample(towardsX, direction, Sensor::Spectrometer);
+    const int step = to > from ? 1 : -1;
+    for (int sample = from; sample != to + step; sample += step) {
+        if (Dot(remission(sample), remission(sample), remission(from)) >= kLeastContrast * kLeastContrast)
+            return device.GetPosition(sample, direction, Sensor::Spectrometer);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 // The outer edges are looked for against the bare paper beside the marks, so that a row of patches all alike
@@ -179,6 +201,23 @@ void Gridhawk::CheckPatchEdges(int line, ScanDirection direction) const
         if (x)
             found.emplace_back(edges[edge] - marks.leftX, *x - edges[edge]);
     }
+
+    // Between a mark and its outer patch lies bare paper, as far as the spot can tell.
+    const auto checkBare = [&](float paperX, float towardsX) {
+        if (const std::optional<float> x = PrintBesideMark(device, direction, paperX, towardsX))
+            throw TOLMException(ErrorCode::OutOfLimit,
+                                Concat("patches not where the definition puts them: along row ", line,
+                                       " print lies at ", *x,
+                                       " mm, between a mark and the patch beside it\n"));
+    };
+    if (const float paperX = marks.leftX + kMarkToBarePaperMm,
+        towardsX = centres.front() - halfPatch - kSpotReachMm;
+        towardsX > paperX)
+        checkBare(paperX, towardsX);
+    if (const float paperX = marks.rightX - kMarkToBarePaperMm,
+        towardsX = centres.back() + halfPatch + kSpotReachMm;
+        towardsX < paperX)
+        checkBare(paperX, towardsX);
 
     // The windows that are averaged lie around the patches' centres.
     const GridError error = MostEdgesAgree(found);

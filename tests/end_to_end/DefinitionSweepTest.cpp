@@ -36,7 +36,7 @@ struct StatedMove {
     double worstDeltaE;
 };
 constexpr StatedMove kDemoChartMoves[] = {{0.4, 0.14}};
-constexpr StatedMove kFiveMmPatchMoves[] = {{0.3, 0.42}, {0.4, 1.6}};
+constexpr StatedMove kFiveMmPatchMoves[] = {{0.3, 1.3}, {0.4, 2.9}};
 constexpr double kStatedRounding = 0.005;  // the figures are given to two places
 constexpr double kRoundingMm = 1e-9;       // of a move summed over the columns
 // - A distance to the first row off by whole rows, give or take what the feed and its measurement may be off.

@@ -689,6 +689,44 @@ TEST(Definition, OfTheDistanceToTheFirstPatchIsFollowedAsFarAsThePatchesEdgesAll
     }
 }
 
+// A distance to the first patch off by whole patches puts every patch on its neighbour, whose edges agree
+// with the grid: the print that then lies between a mark and the patch beside it shows it, with as many
+// columns as printed or with fewer, so that the last one still fits between the marks.
+TEST(Definition, OfTheFirstPatchOffByWholePatchesIsToldByThePrintBesideTheMark)
+{
+    PrintedChart demo = DemoChart();
+    demo.definition = {{"ChartType", 0}};
+    for (const OptionText& option : PublishedDemoDefinition())
+        demo.definition.push_back(option);
+    const PrintedChart narrow = PrintChart({.columns = 12, .patchWidthMm = 5});
+    const PrintedChart wide = PrintChart({.rows = 3, .columns = 30, .patchWidthMm = 5, .patchHeightMm = 5});
+    const struct {
+        const char* name;
+        const PrintedChart& chart;
+        Placement placement;
+        int columnsOff;
+        double patchesOff;
+    } slips[] = {
+        {"12 patches of 5 mm", narrow, {}, 0, 1},
+        {"30 patches of 5 mm", wide, {}, -1, 1},
+        {"demo chart", demo, DemoSheet().placement, -1, 1},
+        {"demo chart", demo, DemoSheet().placement, -2, 2},
+    };
+    for (const auto& [name, chart, placement, columnsOff, patchesOff] : slips) {
+        const std::string what = std::string(name) + ", first patch " + std::to_string(patchesOff) +
+                                 " patches off, columns " + std::to_string(columnsOff);
+        Library library;
+        PrintedChart defined = chart;
+        defined.definition.emplace_back("NumberOfColumns", chart.layout.columns + columnsOff);
+        defined.definition.emplace_back("DistToFirstField", chart.layout.MarkToFirstPatchMm() +
+                                                                patchesOff * chart.layout.patchWidthMm);
+        EXPECT_FALSE(library.Measure(defined, placement)) << what;
+        EXPECT_THAT(LastError(), Is(28000, AllOf(StartsWith("patches not where the definition puts them"),
+                                                 HasSubstr("between a mark and the patch beside it"))))
+            << what;
+    }
+}
+
 // The feed is measured from the bar to row 0, so a first row defined further or nearer than printed would
 // pass for a feed that much longer or shorter, and the rows a whole row off would be read under the numbers
 // of others. The demo sheet's row 0 lies 27 mm below its bar, its rows 8 mm apart: its way to row 0 may be
