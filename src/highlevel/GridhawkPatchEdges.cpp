@@ -43,20 +43,22 @@ float Dot(const Spectrum& a, const Spectrum& b, const Spectrum& base)
     return sum;
 }
 
+const Spectrum& Remission(const CScanner& device, int sample)
+{
+    return device.GetSampleRecord(sample).spectra[SampleRecord::kRemissionRow];
+}
+
 // Where between the middles of two neighbours the samples pass halfway from the one to the other. The spot
 // is round, so that is where their edge lies.
 std::optional<float> EdgeBetween(const CScanner& device, int from, int to, ScanDirection direction)
 {
-    const auto remission = [&](int sample) -> const Spectrum& {
-        return device.GetSampleRecord(sample).spectra[SampleRecord::kRemissionRow];
-    };
-    const Spectrum& first = remission(from);
-    const Spectrum& last = remission(to);
+    const Spectrum& first = Remission(device, from);
+    const Spectrum& last = Remission(device, to);
     const float contrast = Dot(last, last, first);
     if (!(contrast >= kLeastContrast * kLeastContrast))
         return std::nullopt;
 
-    const auto share = [&](int sample) { return Dot(remission(sample), last, first) / contrast; };
+    const auto share = [&](int sample) { return Dot(Remission(device, sample), last, first) / contrast; };
     const int step = to > from ? 1 : -1;
     const auto position = [&](int sample) {
         return device.GetPosition(sample, direction, Sensor::Spectrometer);
@@ -149,14 +151,12 @@ std::optional<float> PrintBesideMark(const CScanner& device, ScanDirection direc
     if (std::abs(towardsX - paperX) < kSpotReachMm || !Reaches(device, direction, paperX) ||
         !Reaches(device, direction, towardsX))
         return std::nullopt;
-    const auto remission = [&](int sample) -> const Spectrum& {
-        return device.GetSampleRecord(sample).spectra[SampleRecord::kRemissionRow];
-    };
     const int from = device.GetXSample(paperX, direction, Sensor::Spectrometer);
     const int to = device.GetXSample(towardsX, direction, Sensor::Spectrometer);
     const int step = to > from ? 1 : -1;
     for (int sample = from; sample != to + step; sample += step) {
-        if (Dot(remission(sample), remission(sample), remission(from)) >= kLeastContrast * kLeastContrast)
+        if (Dot(Remission(device, sample), Remission(device, sample), Remission(device, from)) >=
+            kLeastContrast * kLeastContrast)
             return device.GetPosition(sample, direction, Sensor::Spectrometer);
     }
     return std::nullopt;
