@@ -379,6 +379,39 @@ TEST_P(WrongSheets, GiveAnErrorAndNoNumber)
 
 INSTANTIATE_TEST_SUITE_P(, WrongSheets, testing::ValuesIn(kWrongSheets), testing::PrintToStringParamName());
 
+// A chart whose patches are 6 mm wide or less halves the skew limit, for itself and for every chart after it
+// until Reset: a chart of wider patches, skewed between the two limits, reads before it and after Reset, and
+// is refused in between, at each chart. Endless mode keeps the limit too; there each sheet is given back, so
+// that the next can be fed.
+TEST(SkewLimit, OfSmallPatchesHoldsForEveryLaterChartUntilReset)
+{
+    const PrintedChart small = PrintChart({.rows = 2, .patchWidthMm = 6});
+    const PrintedChart wide = PrintChart({.rows = 2, .patchWidthMm = 8});
+    const Placement skewed{.skew = 0.04};
+    for (const char* endless : {"0", "1"}) {
+        SCOPED_TRACE(testing::Message() << "EndlessMeasurement " << endless);
+        Library library;
+        const auto read = [&](const PrintedChart& chart, const Placement& placement) {
+            SetOption("EndlessMeasurement", endless);
+            const bool measured = library.Measure(chart, placement);
+            const Failure failure = LastError();
+            SetOption("EndlessMeasurement", "0");
+            EXPECT_TRUE(Succeeds(VORA_MoveHome()));
+            return measured ? Failure{kNoError, ""} : failure;
+        };
+        ASSERT_THAT(read(wide, skewed), Is(kNoError));
+        ASSERT_THAT(read(small, {}), Is(kNoError));
+        for (int chart = 1; chart <= 2; ++chart) {
+            EXPECT_THAT(read(wide, skewed), Is(28000, AllOf(StartsWith("prescan:  skew out of limit"),
+                                                            HasSubstr("hiLimit: 0.025"))))
+                << "chart " << chart << " after the small patches";
+        }
+        ResetLibrary();
+        EXPECT_THAT(read(wide, skewed), Is(kNoError));
+        EXPECT_TRUE(MatchesPrint(wide));
+    }
+}
+
 // A spoilt sheet that must still be read. The flaw has kept the truth true: the stain's ink for the patch
 // that it covers, and none for those that it covers in part.
 TEST(SpoiltSheet, PatchUnderAStainHasTheStainsColour)
