@@ -88,15 +88,15 @@ private:
         std::function<std::string()> begin;  // prepares the next attempt and says what is retried
     };
 
+    // How far the bar and the marks may lie off their definition, alike for every chart.
     struct Tolerances {
-        float markYMm = 2.0f;
         float barLengthMm = 8.0f;
-        float skew = 0.05f;
         float markerDistanceMm = 10.0f;
         float barWidthMm = 2.0f;
     };
 
     static constexpr float kScanStartXMm = 0.0f;  // over the white tile
+    static constexpr float kUsualSkewLimit = 0.05f;
 
     // A scan that looks for no marks may be this far off its line and still stay inside the smallest patch.
     static constexpr float kMaxBlindScanErrorMm = 0.5f;
@@ -275,10 +275,14 @@ private:
     bool headAtPaperX = false;
     SheetState sheet;
 
+    // Lasts until Reset, which ends this object: a chart whose patches are 6 mm wide or less tightens the
+    // skew limit of the pre-scan for itself and for every chart after it, and no chart loosens it again.
+    float skewLimit = kUsualSkewLimit;
+
     // The chart in progress.
     bool preScanned = false;
     int currentRow = 0;  // the next to be scanned
-    Tolerances tolerances;
+    const Tolerances tolerances;
     Chart::MarkLines currentLines;    // through the marks of the last forward and the last reverse scan
     Chart::MarkLines referenceLines;  // along the start bar
     float row0Factor = 1.0f;          // the first estimate of the feed ratio, from the bar's thickness

@@ -152,11 +152,11 @@ void Gridhawk::CheckAlignment(const ScanPath& path)
                      direction == ScanDirection::Forward ? "markerDistanceFwd" : "markerDistanceRev",
                      ErrorCode::OutOfLimit);
 
-    tolerances.markYMm =
+    const float markYMm =
         std::min((RowPitch(direction) - kUsualPatchMm) * 0.5f + kUsualMarkYToleranceMm, kMaxMarkYToleranceMm);
-    CheckLimitAround(marks.rightY - scanned.YAt(marks.rightX), 0.0f, tolerances.markYMm, "mrkYDistRight",
+    CheckLimitAround(marks.rightY - scanned.YAt(marks.rightX), 0.0f, markYMm, "mrkYDistRight",
                      ErrorCode::MarkOffScanLine);
-    CheckLimitAround(marks.leftY - scanned.YAt(marks.leftX), 0.0f, tolerances.markYMm, "mrkYDistLeft",
+    CheckLimitAround(marks.leftY - scanned.YAt(marks.leftX), 0.0f, markYMm, "mrkYDistLeft",
                      ErrorCode::MarkOffScanLine);
 }
 

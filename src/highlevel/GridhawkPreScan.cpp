@@ -153,7 +153,7 @@ void Gridhawk::ScanAlongBar(float barY, float xEnd)
         CheckLimitAround(bar.Width(), Length(OptionId::LargeBarSizeX), tolerances.barLengthMm,
                          "prescan: startMarkerLength", ErrorCode::OutOfLimit);
     }
-    CheckLimitAround(bar.Slope(), 0.0f, tolerances.skew, "prescan:  skew", ErrorCode::OutOfLimit);
+    CheckLimitAround(bar.Slope(), 0.0f, skewLimit, "prescan:  skew", ErrorCode::OutOfLimit);
 
     row0Factor = FeedRatioFromBar(thickness, Length(OptionId::LargeBarSizeY));
     feedRatios.Add(row0Factor);
@@ -216,8 +216,7 @@ void Gridhawk::CheckLine0(ScanDirection direction, std::string_view suffix) cons
     const Chart::MarkLine& line = currentLines.Of(direction);
     CheckLimitAround(line.Width(), Length(OptionId::MarkerDistance), tolerances.markerDistanceMm,
                      Concat("alignment markerDistance", suffix), ErrorCode::OutOfLimit);
-    CheckLimitAround(line.Slope(), 0.0f, tolerances.skew, Concat("alignment skew", suffix),
-                     ErrorCode::OutOfLimit);
+    CheckLimitAround(line.Slope(), 0.0f, skewLimit, Concat("alignment skew", suffix), ErrorCode::OutOfLimit);
 }
 
 // The patches are placed by the marks' distance as measured over that defined. That is right for a print that

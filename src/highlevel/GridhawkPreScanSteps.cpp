@@ -20,11 +20,11 @@ bool Gridhawk::HasBarcode() const
     return IsChartType(ChartType::BarcodeWorkflow) || IsChartType(ChartType::BarcodeChartinfo);
 }
 
-// The tighter limit stays for all later charts.
+// The tighter limit stays for every later chart, until Reset.
 void Gridhawk::TightenSkewForSmallPatches()
 {
     if (Length(OptionId::PatchSizeX) <= kSmallPatchMm)
-        tolerances.skew = kSmallPatchSkew;
+        skewLimit = kSmallPatchSkew;
 }
 
 void Gridhawk::StoreBarcodeBarWidth()

@@ -379,6 +379,39 @@ TEST_P(WrongSheets, GiveAnErrorAndNoNumber)
 
 INSTANTIATE_TEST_SUITE_P(, WrongSheets, testing::ValuesIn(kWrongSheets), testing::PrintToStringParamName());
 
+// A chart whose patches are 6 mm wide or less halves the skew limit, for itself and for every chart after it
+// until Reset: a chart of wider patches, skewed between the two limits, reads before it and after Reset, and
+// is refused in between, at each chart. Endless mode keeps the limit too; there each sheet is given back, so
+// that the next can be fed.
+TEST(SkewLimit, OfSmallPatchesHoldsForEveryLaterChartUntilReset)
+{
+    const PrintedChart small = PrintChart({.rows = 2, .patchWidthMm = 6});
+    const PrintedChart wide = PrintChart({.rows = 2, .patchWidthMm = 8});
+    const Placement skewed{.skew = 0.04};
+    for (const char* endless : {"0", "1"}) {
+        SCOPED_TRACE(testing::Message() << "EndlessMeasurement " << endless);
+        Library library;
+        const auto read = [&](const PrintedChart& chart, const Placement& placement) {
+            SetOption("EndlessMeasurement", endless);
+            const bool measured = library.Measure(chart, placement);
+            const Failure failure = LastError();
+            SetOption("EndlessMeasurement", "0");
+            EXPECT_TRUE(Succeeds(VORA_MoveHome()));
+            return measured ? Failure{kNoError, ""} : failure;
+        };
+        ASSERT_THAT(read(wide, skewed), Is(kNoError));
+        ASSERT_THAT(read(small, {}), Is(kNoError));
+        for (int chart = 1; chart <= 2; ++chart) {
+            EXPECT_THAT(read(wide, skewed), Is(28000, AllOf(StartsWith("prescan:  skew out of limit"),
+                                                            HasSubstr("hiLimit: 0.025"))))
+                << "chart " << chart << " after the small patches";
+        }
+        ResetLibrary();
+        EXPECT_THAT(read(wide, skewed), Is(kNoError));
+        EXPECT_TRUE(MatchesPrint(wide));
+    }
+}
+
 // A spoilt sheet that must still be read. The flaw has kept the truth true: the stain's ink for the patch
 // that it covers, and none for those that it covers in part.
 TEST(SpoiltSheet, PatchUnderAStainHasTheStainsColour)
@@ -548,7 +581,7 @@ TEST(Definition, OfTheStartBarIsFollowedWithinItsTolerances)
         int code;
     };
     const std::vector<Case> onTestChart = {
-        {{"LargeBarSizeY", 4.6}, kNoError}, {{"LargeBarSizeY", 7.2}, kNoError},
+        {{"LargeBarSizeY", 4.7}, kNoError}, {{"LargeBarSizeY", 7.2}, kNoError},
         {{"LargeBarSizeY", 4.4}, 24000},    {{"LargeBarSizeY", 4.5}, 28000},
         {{"LargeBarSizeY", 7.8}, 24000},    {{"LargeBarSizeY", 9.6}, 24001},
         {{"LargeBarSizeX", 102}, kNoError}, {{"LargeBarSizeX", 117}, kNoError},
@@ -559,7 +592,7 @@ TEST(Definition, OfTheStartBarIsFollowedWithinItsTolerances)
     };
     // The demo sheet's bar measures up to 110.012 mm, so 102 fails on some reads.
     const std::vector<Case> onDemoSheet = {
-        {{"LargeBarSizeY", 4.9}, kNoError}, {{"LargeBarSizeY", 7.8}, kNoError},
+        {{"LargeBarSizeY", 4.9}, kNoError}, {{"LargeBarSizeY", 7.7}, kNoError},
         {{"LargeBarSizeY", 4.8}, 24001},    {{"LargeBarSizeY", 7.9}, 24000},
         {{"LargeBarSizeX", 103}, kNoError}, {{"LargeBarSizeX", 117}, kNoError},
         {{"LargeBarSizeX", 84}, 28000},     {{"LargeBarSizeX", 83}, 24001},
@@ -579,19 +612,47 @@ TEST(Definition, OfTheStartBarIsFollowedWithinItsTolerances)
          onTestChart},
         {"demo sheet", demo, DemoSheet().placement, onDemoSheet},
     };
-    // The bar's measured length differs by a few hundredths of a millimetre from one read to the next.
+    // The bar's measured length differs by a few hundredths of a millimetre from one read to the next. Its
+    // thickness differs by up to 0.1 mm with where the scan's samples, 0.7 mm apart, fall on its edges: so
+    // the ends of its range are also read on sheets fed later by parts of that distance, and on sheets that
+    // endless mode has kept, whose scan across the bar begins where they were wound back to.
     constexpr int kReads = 8;
+    constexpr double kLaterFeedsMm[] = {0.1, 0.2, 0.3, 0.4, 0.5, 0.6};
+    const auto defineAndFeed = [](Library& library, const PrintedChart& chart, const OptionText& option,
+                                  const Placement& placement) {
+        Define(chart.definition);
+        SetOption(option.name, option.value);
+        return library.Feed(chart.sheet, placement);
+    };
     for (const auto& [name, chart, placement, cases] : sheets) {
         for (const auto& [option, code] : cases) {
+            std::ostringstream what;
+            what << name << ": " << option.name << " " << option.value;
             const bool atTheLengthsEdge = option.name == "LargeBarSizeX" && code == kNoError;
             for (int read = 1; read <= (atTheLengthsEdge ? kReads : 1); ++read) {
                 Library library({.seed = static_cast<std::uint64_t>(read)});
-                Define(chart.definition);
-                SetOption(option.name, option.value);
-                ASSERT_TRUE(library.Feed(chart.sheet, placement));
+                ASSERT_TRUE(defineAndFeed(library, chart, option, placement));
                 VORA_TriggerPreScan();
-                EXPECT_THAT(LastError(), Is(code))
-                    << name << ": " << option.name << " " << option.value << ", read " << read;
+                EXPECT_THAT(LastError(), Is(code)) << what.str() << ", read " << read;
+            }
+            if (option.name != "LargeBarSizeY" || code != kNoError)
+                continue;
+            for (const double laterMm : kLaterFeedsMm) {
+                Library library;
+                Placement later = placement;
+                later.shift.y += laterMm;
+                ASSERT_TRUE(defineAndFeed(library, chart, option, later));
+                EXPECT_TRUE(Succeeds(VORA_TriggerPreScan()))
+                    << what.str() << ", fed " << laterMm << " mm later";
+            }
+            for (int read = 1; read <= kReads; ++read) {
+                Library library({.seed = static_cast<std::uint64_t>(read)});
+                SetOption("EndlessMeasurement", "1");
+                ASSERT_TRUE(defineAndFeed(library, chart, option, placement));
+                ASSERT_TRUE(Succeeds(VORA_TriggerPreScan()) && Succeeds(VORA_TriggerMeasurement(1)))
+                    << what.str();
+                ASSERT_TRUE(Succeeds(VORA_IsChartInserted()));
+                EXPECT_TRUE(Succeeds(VORA_TriggerPreScan())) << what.str() << ", kept, read " << read;
             }
         }
     }
