@@ -129,6 +129,11 @@ VORA_API const char* VORA_GetOption(const char* key);
  * Any name that begins with ".", even "../logs", stands for the current folder. The folder is not checked: a
  * log file that cannot be written there is left out, and no call fails for it.
  *
+ * On Linux the bytes of the name are the folder's name. On Windows the name is read in the ANSI code page,
+ * as the system's 8-bit file functions read it; where no folder of that reading exists and the name is valid
+ * UTF-8, it is read as UTF-8 if that folder exists. So a name that the code page cannot hold can be given in
+ * UTF-8. The choice is made each time a log file is opened.
+ *
  * Returns VORA_OK, the start-up codes, or
  *   VORA_ERROR_ARGUMENT  the folder is null */
 VORA_API int32_t VORA_SetWorkingDirectory(const char* folder);

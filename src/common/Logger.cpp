@@ -126,7 +126,7 @@ void Logger::Open(LogfileType type, const std::string& path)
     Close(type);
     std::ofstream& stream = Stream(type);
     stream.imbue(std::locale::classic());
-    stream.open(path,
+    stream.open(Platform::FilePath(path),
                 kLogfiles[IndexOf(type)].content == Content::Picture ? std::ios::binary : std::ios::out);
     if (!stream.is_open())
         throw TOLMException(ErrorCode::LogfileOpen, Concat("can't open file (type ", type, ")\n"));

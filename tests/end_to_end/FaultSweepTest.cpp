@@ -151,6 +151,11 @@ struct NamedFault {
     std::size_t eighth;
 };
 
+// Garbled bytes are left out, for want of a way to tell them. A scan's samples carry no checksum, only the
+// sync words at either end of each record, so a value changed on its way passes for a measured one: twenty
+// pixels of every sample of a row's scan set to 4096 counts read with VORA_OK, up to CIEDE2000 31 from the
+// print, and no rule of an error or the printed values can hold for that. Lost bytes, and spoilt sync words,
+// are noticed.
 const NamedFault kFaults[] = {
     {"silence", Fault::Silence(), 0},      {"error line", Fault::ErrorLine(), 2},
     {"lost bytes", Fault::LostBytes(), 4}, {"unplugging", Fault::Unplug(), 6},

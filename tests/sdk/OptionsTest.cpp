@@ -302,6 +302,20 @@ TEST(Options, LogFilesGoIntoTheWorkingDirectory)
     EXPECT_NE(ReadText(folder / "Log_Trace.txt"), "");
 }
 
+// Windows reads an 8-bit name in its ANSI code page, which cannot hold an omega.
+TEST(Options, WorkingDirectoryMayBeNamedInUtf8)
+{
+    const ScratchFolder scratch;
+    const std::filesystem::path folder = scratch.Path() / u8"Protokolle \u00fc \u03a9";
+    std::filesystem::create_directory(folder);
+    const std::u8string name = folder.u8string();
+    Library library;
+    EXPECT_TRUE(Succeeds(VORA_SetWorkingDirectory(reinterpret_cast<const char*>(name.c_str()))));
+    SetOption("LoggingLevel", "2");
+    ASSERT_TRUE(library.PreScan(PrintChart({})));
+    EXPECT_NE(ReadText(folder / "Log_Trace.txt"), "");
+}
+
 TEST(Options, ResetClosesTheInstrumentWithoutACommand)
 {
     const Library library;

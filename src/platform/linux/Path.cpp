@@ -1,0 +1,10 @@
+#include "platform/Path.h"
+
+namespace Orvandel::Platform {
+
+std::filesystem::path FilePath(const std::string& name)
+{
+    return name;
+}
+
+}  // namespace Orvandel::Platform
