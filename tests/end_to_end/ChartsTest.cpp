@@ -369,6 +369,84 @@ TEST(ChartRows, RectangularMarksAndTheCentroidSearchServeAsWell)
     EXPECT_TRUE(MatchesPrint(chart));
 }
 
+// A rectangle's centre is found as the mean of the centres of the lines of the sensor's image that cross it,
+// each counted once, and a line that the mark's skewed end only grazes has its centre far off. So rectangles
+// need more room than rhombi: rows at least 5.4 mm high, whose scans may miss their marks by 0.4 mm; patches
+// as wide, whose spot leaves room for a mark placed a little off; and marks 25.5 mm apart, since the search
+// for the second mark begins 21 mm short of 92 % of their distance beyond the first, and finds the first
+// again below 25.1 mm.
+TEST(ChartRows, RectangularMarksNeedLargerPatchesAndMarksFurtherApart)
+{
+    const auto nearBlack = [](int, int) { return Cmyk{0.8, 0.8, 0.8, 1.0}; };
+    struct Rule {
+        const char* name;
+        ChartLayout layout;
+        Placement placement;
+        Failure refusal{};  // none where the chart reads
+    };
+    const Rule rules[] = {
+        {"rows of 5.4 mm",
+         {.rows = 40, .columns = 20, .patchWidthMm = 5.4, .patchHeightMm = 5.4},
+         {.skew = -0.02},
+         {}},
+        {"rows of 5 mm",
+         {.rows = 40, .columns = 20, .patchWidthMm = 5, .patchHeightMm = 5},
+         {.skew = -0.02},
+         {28001, "mrkYDistRight out of limit"}},
+        {"wide patches on rows of 5.4 mm",
+         {.rows = 40, .columns = 15, .patchWidthMm = 12, .patchHeightMm = 5.4},
+         {.skew = 0.049},
+         {}},
+        {"wide patches on rows of 5 mm",
+         {.rows = 40, .columns = 15, .patchWidthMm = 12, .patchHeightMm = 5},
+         {.skew = 0.045},
+         {28001, "mrkYDist"}},
+        {"dark patches 5.4 mm wide",
+         {.rows = 8, .columns = 20, .patchWidthMm = 5.4, .patchHeightMm = 8, .colourAt = nearBlack},
+         {.skew = 0.012, .shift = {-0.3, 0.0}, .feedScale = 0.98},
+         {}},
+        {"marks 25.5 mm apart",
+         {.rows = 6, .columns = 2, .patchWidthMm = 5.4, .patchHeightMm = 12, .markToPatchesMm = 7.35},
+         {}},
+        {"marks 25 mm apart",
+         {.rows = 6, .columns = 2, .patchWidthMm = 5, .patchHeightMm = 12},
+         {},
+         {28000, "alignment markerDistanceRev out of limit"}},
+    };
+    for (const auto& [name, layout, placement, refusal] : rules) {
+        Library library;
+        ChartLayout withRectangles = layout;
+        withRectangles.markShape = MarkShape::Rectangle;
+        const PrintedChart chart = PrintChart(withRectangles);
+        if (refusal.code == Failure::kNothingThrown) {
+            ASSERT_TRUE(library.Measure(chart, placement)) << name;
+            EXPECT_TRUE(MatchesPrint(chart)) << name;
+        } else {
+            EXPECT_FALSE(library.Measure(chart, placement)) << name;
+            EXPECT_THAT(LastError(), Is(refusal.code, HasSubstr(refusal.text))) << name;
+        }
+    }
+}
+
+// Dark patches 5 mm wide next to bare paper: the spot of the row's first or last patch, placed by rectangles,
+// takes in some of the paper beside it.
+TEST(ChartRows, DarkPatchesOfFiveMillimetresNextToRectangularMarksMayReadLighter)
+{
+    Library library({.noise = 0});
+    const PrintedChart chart = PrintChart({.rows = 8,
+                                           .columns = 20,
+                                           .patchWidthMm = 5,
+                                           .patchHeightMm = 8,
+                                           .markShape = MarkShape::Rectangle,
+                                           .colourAt = [](int, int) {
+                                               return Cmyk{0.8, 0.8, 0.8, 1.0};
+                                           }});
+    ASSERT_TRUE(library.Measure(chart, {.skew = 0.012, .shift = {-0.3, 0.0}, .feedScale = 0.98}));
+    const Deviation deviation = DeviationFromPrint(chart, "M2", TrueSpectrum);
+    EXPECT_GT(deviation.worstDeltaE, 0.3);
+    EXPECT_LE(deviation.worstDeltaE, 0.45);
+}
+
 // A chart of 26 columns printed at this scale, with the definition of the chart printed at 100 %.
 PrintedChart ScaledPrint(double scale)
 {
