@@ -369,6 +369,119 @@ TEST(ChartRows, RectangularMarksAndTheCentroidSearchServeAsWell)
     EXPECT_TRUE(MatchesPrint(chart));
 }
 
+PrintedChart PrintWithRectangles(ChartLayout layout)
+{
+    layout.markShape = MarkShape::Rectangle;
+    return PrintChart(layout);
+}
+
+Cmyk NearBlack(int /*row*/, int /*column*/)
+{
+    return {0.8, 0.8, 0.8, 1.0};
+}
+
+// Two columns on an instrument whose spot lies far from the usual offset, which moves it along the row
+// against the marks, with twice a sound instrument's noise.
+ChartLayout TwoColumnsOf(double patchWidthMm)
+{
+    return {.rows = 24,
+            .columns = 2,
+            .patchWidthMm = patchWidthMm,
+            .patchHeightMm = 23.9,
+            .markToPatchesMm = 7.7,
+            .paper = TintedPaper(),
+            .seed = 4525};
+}
+const Placement kTwoColumnsPlacement{.skew = 0.00887, .shift = {-2.963, 2.202}, .feedScale = 0.98812};
+const Model kFarOffSpot{
+    .firmware = Firmware::V03_01, .spectrometerOffsetMm = {13.96, 2.65}, .noise = 1.95, .seed = 4525};
+
+// A rectangle's centre is found as the mean of the centres of the lines of the sensor's image that cross it,
+// each counted once, and a line that the mark's skewed end only grazes has its centre far off. So rectangles
+// need more room than rhombi: rows at least 5.4 mm high, whose scans may miss their marks by 0.4 mm; patches
+// as wide, whose spot leaves room for a mark placed a little off; and marks 25.5 mm apart, since the search
+// for the second mark begins 21 mm short of 92 % of their distance beyond the first, and finds the first
+// again below 25.1 mm.
+TEST(ChartRows, RectangularMarksNeedLargerPatchesAndMarksFurtherApart)
+{
+    struct Rule {
+        const char* name;
+        ChartLayout layout;
+        Placement placement;
+        Model model{};
+        Failure refusal{};  // none where the chart reads
+    };
+    const Rule rules[] = {
+        {"rows of 5.4 mm",
+         {.rows = 40, .columns = 20, .patchWidthMm = 5.4, .patchHeightMm = 5.4},
+         {.skew = -0.02}},
+        {"rows of 5 mm",
+         {.rows = 40, .columns = 20, .patchWidthMm = 5, .patchHeightMm = 5},
+         {.skew = -0.02},
+         {},
+         {28001, "mrkYDistRight out of limit"}},
+        {"wide patches on rows of 5.4 mm",
+         {.rows = 40, .columns = 15, .patchWidthMm = 12, .patchHeightMm = 5.4},
+         {.skew = 0.049}},
+        {"wide patches on rows of 5 mm",
+         {.rows = 40, .columns = 15, .patchWidthMm = 12, .patchHeightMm = 5},
+         {.skew = 0.045},
+         {},
+         {28001, "mrkYDist"}},
+        {"dark patches 5.4 mm wide",
+         {.rows = 8, .columns = 20, .patchWidthMm = 5.4, .patchHeightMm = 8, .colourAt = NearBlack},
+         {.skew = 0.012, .shift = {-0.3, 0.0}, .feedScale = 0.98}},
+        {"two columns 5.4 mm wide, the spot far off", TwoColumnsOf(5.4), kTwoColumnsPlacement, kFarOffSpot},
+        {"marks 25.5 mm apart",
+         {.rows = 6, .columns = 2, .patchWidthMm = 5.4, .patchHeightMm = 12, .markToPatchesMm = 7.35},
+         {}},
+        {"marks 25 mm apart",
+         {.rows = 6, .columns = 2, .patchWidthMm = 5, .patchHeightMm = 12},
+         {},
+         {},
+         {28000, "alignment markerDistanceRev out of limit"}},
+    };
+    for (const auto& [name, layout, placement, model, refusal] : rules) {
+        Library library(model);
+        const PrintedChart chart = PrintWithRectangles(layout);
+        if (refusal.code == Failure::kNothingThrown) {
+            ASSERT_TRUE(library.Measure(chart, placement)) << name;
+            EXPECT_TRUE(MatchesPrint(chart)) << name;
+        } else {
+            EXPECT_FALSE(library.Measure(chart, placement)) << name;
+            EXPECT_THAT(LastError(), Is(refusal.code, HasSubstr(refusal.text))) << name;
+        }
+    }
+}
+
+// Narrower, the spot of a row's first or last patch, placed by rectangles, may take in the paper or the
+// patch beside it, and read beyond what the README's tests allow.
+TEST(ChartRows, PatchesNarrowerThanRectangularMarksNeedMayReadWrong)
+{
+    struct Beyond {
+        const char* name;
+        ChartLayout layout;
+        Placement placement;
+        Model model;
+    };
+    const Beyond cases[] = {
+        {"near-black patches 5 mm wide",
+         {.rows = 8, .columns = 20, .patchWidthMm = 5, .patchHeightMm = 8, .colourAt = NearBlack},
+         {.skew = 0.012, .shift = {-0.3, 0.0}, .feedScale = 0.98},
+         {.noise = 0}},
+        {"two columns 4.9 mm wide, the spot far off", TwoColumnsOf(4.9), kTwoColumnsPlacement, kFarOffSpot},
+    };
+    for (const auto& [name, layout, placement, model] : cases) {
+        Library library(model);
+        const PrintedChart chart = PrintWithRectangles(layout);
+        ASSERT_TRUE(library.Measure(chart, placement)) << name;
+        const Deviation deviation = DeviationFromPrint(chart, "M2", TrueSpectrum);
+        EXPECT_GT(deviation.worstDeltaE, 0.3) << name;
+        EXPECT_LE(deviation.worstDeltaE, 1.1) << name;
+        std::cout << name << ": worst dE2000 " << deviation.worstDeltaE << "\n";
+    }
+}
+
 // A chart of 26 columns printed at this scale, with the definition of the chart printed at 100 %.
 PrintedChart ScaledPrint(double scale)
 {

@@ -10,6 +10,8 @@
 namespace TestSupport {
 
 constexpr double kSmallestPatchMm = 4.9;
+// Rectangle marks are located less exactly: docs/charts.md asks for patches at least this wide and high.
+constexpr double kSmallestPatchWithRectanglesMm = 5.4;
 constexpr double kLargestPatchMm = 24.0;
 constexpr double kPatchStepMm = 0.1;
 constexpr double kShortestMarkDistanceMm = 25.0;
@@ -25,10 +27,10 @@ constexpr double kNarrowPatchMm = 6.001;
 constexpr double kSkewUncertainty = 0.0005;
 
 // A patch's side, in the documents' steps from the smallest to the largest.
-inline double DrawPatchMm(Dice& dice)
+inline double DrawPatchMm(Dice& dice, double smallestMm = kSmallestPatchMm)
 {
-    const int steps = static_cast<int>(std::lround((kLargestPatchMm - kSmallestPatchMm) / kPatchStepMm));
-    return kSmallestPatchMm + kPatchStepMm * dice.Below(steps + 1);
+    const int steps = static_cast<int>(std::lround((kLargestPatchMm - smallestMm) / kPatchStepMm));
+    return smallestMm + kPatchStepMm * dice.Below(steps + 1);
 }
 
 // As few columns of patches this wide as keep the marks apart, and at least two.

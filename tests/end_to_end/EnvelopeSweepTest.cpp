@@ -194,7 +194,9 @@ Case Draw(Dice& dice, int index)
         const bool coded = layout.kind == ChartKind::SelfDescribing;
         const auto patch = [&] {
             if (!coded)
-                return DrawPatchMm(dice);
+                return DrawPatchMm(dice, layout.markShape == MarkShape::Rectangle
+                                             ? kSmallestPatchWithRectanglesMm
+                                             : kSmallestPatchMm);
             const int steps = static_cast<int>((kLargestPatchMm - kSmallestCodedPatchMm) / kCodedPatchStepMm);
             return kSmallestCodedPatchMm + kCodedPatchStepMm * dice.Below(steps + 1);
         };
