@@ -20,6 +20,10 @@ constexpr double kWideMarkDistanceMm = 313.0;
 constexpr double kSkewLimit = 0.05;
 constexpr double kNarrowPatchSkewLimit = 0.025;  // once the patches are this narrow
 constexpr double kNarrowPatchMm = 6.001;
+// How far the slope of a row's marks may be off over their distance, as docs/charts.md states: a chart that
+// lies nearer the skew limit than this may be refused.
+constexpr double kRhombusSlopeErrorMm = 0.07;
+constexpr double kRectangleSlopeErrorMm = 0.4;
 // The library measures the skew to a few ten-thousandths; a chart this close to its limit counts either way,
 // and the sweeps keep off it.
 constexpr double kSkewUncertainty = 0.0005;
@@ -32,11 +36,17 @@ inline double DrawPatchMm(Dice& dice)
 }
 
 // As few columns of patches this wide as keep the marks apart, and at least two.
-inline int FewestColumns(double patchWidthMm)
+inline int FewestColumns(double patchWidthMm, double markToPatchesMm = kMarkToPatchesMm)
 {
     return std::max(
-        2, static_cast<int>(std::ceil((kShortestMarkDistanceMm - 2 * kMarkToPatchesMm) / patchWidthMm)));
+        2, static_cast<int>(std::ceil((kShortestMarkDistanceMm - 2 * markToPatchesMm) / patchWidthMm)));
 }
+
+// The spectrometer's offsets from the line sensor's centre that the library takes from a calibration, both
+// bounds left out.
+constexpr double kLeastSpectrometerOffsetXMm = 9.0;
+constexpr double kLargestSpectrometerOffsetXMm = 16.0;
+constexpr double kLargestSpectrometerOffsetYMm = 3.0;
 
 struct Paper {
     const char* name;

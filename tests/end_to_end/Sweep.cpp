@@ -44,6 +44,15 @@ Truth TruthFor(const Model& model)
     return [kwpa](const Ink& ink) { return kwpa ? WithKwpa(TrueSpectrum(ink)) : TrueSpectrum(ink); };
 }
 
+void Tally::Count(std::int32_t code, int errorCode)
+{
+    ++measured;
+    if (code == VORA_OK)
+        ++read;
+    else
+        ++refusals[{code, errorCode}];
+}
+
 void Tally::Add(const Tally& other)
 {
     measured += other.measured;

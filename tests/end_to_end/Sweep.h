@@ -73,17 +73,20 @@ struct Tally {
     template <typename Case>
     bool Reads(const Case& test, std::int32_t code)
     {
-        ++measured;
         if (code == VORA_OK) {
-            ++read;
+            Count(code, 0);
             return true;
         }
         const Failure error = LastError();
         EXPECT_NE(error.code, 0) << "a failure inside the device layer reached the application as it was";
-        ++refusals[{code, error.code}];
+        Count(code, error.code);
         std::cout << "refused " << test << "\n    returned " << code << ", last error " << error << "\n";
         return false;
     }
+
+    // Counts a case without printing it: one that measuring ended in this return code, with the library's
+    // error code after it.
+    void Count(std::int32_t code, int errorCode);
 
     void Add(const Tally& other);
 };
