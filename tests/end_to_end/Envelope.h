@@ -42,12 +42,6 @@ inline int FewestColumns(double patchWidthMm, double markToPatchesMm = kMarkToPa
         2, static_cast<int>(std::ceil((kShortestMarkDistanceMm - 2 * markToPatchesMm) / patchWidthMm)));
 }
 
-// The spectrometer's offsets from the line sensor's centre that the library takes from a calibration, both
-// bounds left out.
-constexpr double kLeastSpectrometerOffsetXMm = 9.0;
-constexpr double kLargestSpectrometerOffsetXMm = 16.0;
-constexpr double kLargestSpectrometerOffsetYMm = 3.0;
-
 struct Paper {
     const char* name;
     VirtualInstrument::Ink (*ink)();

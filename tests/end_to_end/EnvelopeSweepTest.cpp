@@ -126,10 +126,7 @@ constexpr double kLargestRampStep = 3.0;
 constexpr double kShadowLeastColour = 0.6;
 constexpr double kShadowLeastBlack = 0.85;
 
-// Spectrometer offsets: the usual one on a quarter of the instruments, the rest anywhere within the
-// calibration's limits, in these steps.
-constexpr double kOffsetStepMm = 0.01;
-// How the counts group the offsets.
+// How the counts group the spectrometer offsets.
 constexpr double kLowOffsetXMm = 10.9;
 constexpr double kHighOffsetXMm = 12.8;
 constexpr double kLargeOffsetYMm = 1.0;
@@ -297,17 +294,6 @@ std::string BarcodeText(Dice& dice, int longest, int shortest)
 double DrawStep(Dice& dice, double least, double most, double step)
 {
     return least + step * dice.Below(static_cast<int>(std::floor((most - least) / step + 1e-9)) + 1);
-}
-
-Point DrawSpectrometerOffset(Dice& dice)
-{
-    if (dice.Below(4) == 0)
-        return Model{}.spectrometerOffsetMm;
-    const double x = DrawStep(dice, kLeastSpectrometerOffsetXMm + kOffsetStepMm,
-                              kLargestSpectrometerOffsetXMm - kOffsetStepMm, kOffsetStepMm);
-    const double y = DrawStep(dice, -kLargestSpectrometerOffsetYMm + kOffsetStepMm,
-                              kLargestSpectrometerOffsetYMm - kOffsetStepMm, kOffsetStepMm);
-    return {x, y};
 }
 
 // Draws again whenever not even two columns fit.

@@ -1,5 +1,6 @@
 #include "end_to_end/Sweep.h"
 
+#include <cmath>
 #include <sstream>
 
 namespace TestSupport {
@@ -21,6 +22,19 @@ Model DrawModel(Dice& dice, int index)
     model.seed = static_cast<std::uint64_t>(index) + 1;
     model.keepsTranscript = false;
     return model;
+}
+
+Point DrawSpectrometerOffset(Dice& dice)
+{
+    constexpr double kStepMm = 0.01;
+    if (dice.Below(4) == 0)
+        return Model{}.spectrometerOffsetMm;
+    const auto draw = [&](double least, double largest) {
+        return least + kStepMm * dice.Below(static_cast<int>(std::lround((largest - least) / kStepMm)) + 1);
+    };
+    const double x = draw(kLeastSpectrometerOffsetXMm + kStepMm, kLargestSpectrometerOffsetXMm - kStepMm);
+    const double y = draw(-kLargestSpectrometerOffsetYMm + kStepMm, kLargestSpectrometerOffsetYMm - kStepMm);
+    return {x, y};
 }
 
 std::int32_t DefineAndFeed(Instrument& instrument, const Definition& definition, const Sheet& sheet,
