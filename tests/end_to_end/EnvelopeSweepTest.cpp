@@ -337,7 +337,9 @@ Case Draw(Dice& dice, int index)
             layout.patchWidthMm = patch((markDistance - 2 * kMarkToPatchesMm) / 2);
             layout.markToPatchesMm = (markDistance - 2 * layout.patchWidthMm) / 2;
         } else {
-            layout.patchWidthMm = patch(kLargestPatchMm);
+            // Low rows as often of patches narrow enough for the lower skew limit as of any others.
+            const bool narrow = geometry == Geometry::LowRowsAtSkewLimit && dice.Below(2) == 1;
+            layout.patchWidthMm = patch(narrow ? kNarrowPatchMm : kLargestPatchMm);
             layout.markToPatchesMm =
                 coded ? kMarkToPatchesMm
                       : DrawStep(dice, kMarkToPatchesMm, kFarthestMarkToPatchesMm, kMarkStepMm);
