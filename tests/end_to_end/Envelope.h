@@ -10,9 +10,12 @@
 namespace TestSupport {
 
 constexpr double kSmallestPatchMm = 4.9;
+// Rectangle marks are located less exactly: docs/charts.md asks for patches at least this wide and high.
+constexpr double kSmallestPatchWithRectanglesMm = 5.4;
 constexpr double kLargestPatchMm = 24.0;
 constexpr double kPatchStepMm = 0.1;
 constexpr double kShortestMarkDistanceMm = 25.0;
+constexpr double kShortestRectangleDistanceMm = 25.5;  // likewise
 constexpr double kMarkToPatchesMm = 7.5;
 // The definition's windows: the marks lie at most this far apart.
 constexpr double kNarrowMarkDistanceMm = 213.0;
@@ -29,17 +32,18 @@ constexpr double kRectangleSlopeErrorMm = 0.4;
 constexpr double kSkewUncertainty = 0.0005;
 
 // A patch's side, in the documents' steps from the smallest to the largest.
-inline double DrawPatchMm(Dice& dice)
+inline double DrawPatchMm(Dice& dice, double smallestMm = kSmallestPatchMm)
 {
-    const int steps = static_cast<int>(std::lround((kLargestPatchMm - kSmallestPatchMm) / kPatchStepMm));
-    return kSmallestPatchMm + kPatchStepMm * dice.Below(steps + 1);
+    const int steps = static_cast<int>(std::lround((kLargestPatchMm - smallestMm) / kPatchStepMm));
+    return smallestMm + kPatchStepMm * dice.Below(steps + 1);
 }
 
 // As few columns of patches this wide as keep the marks apart, and at least two.
-inline int FewestColumns(double patchWidthMm, double markToPatchesMm = kMarkToPatchesMm)
+inline int FewestColumns(double patchWidthMm, double markToPatchesMm = kMarkToPatchesMm,
+                         double shortestMarkDistanceMm = kShortestMarkDistanceMm)
 {
     return std::max(
-        2, static_cast<int>(std::ceil((kShortestMarkDistanceMm - 2 * markToPatchesMm) / patchWidthMm)));
+        2, static_cast<int>(std::ceil((shortestMarkDistanceMm - 2 * markToPatchesMm) / patchWidthMm)));
 }
 
 struct Paper {

@@ -83,14 +83,15 @@ constexpr double kManyRowsHighestPatchMm = 14.0;
 // Rows as low as the documents allow, drawn this near their skew limit, as a share of it.
 constexpr double kLowRowMm = 5.0;
 constexpr double kNearTheSkewLimit = 0.9;
-// Marks drawn at most this far apart, in these steps, where they are drawn as near as the documents allow.
-constexpr double kShortMarkDistanceMm = 26.0;
+// Marks drawn at most this much further apart than the least, in these steps, where they are drawn as near as
+// the documents allow.
+constexpr double kShortMarkDistanceSpreadMm = 1.0;
 constexpr double kMarkDistanceStepMm = 0.1;
 
 // The geometry: as drawn over the whole envelope, or at one of its edges.
 enum class Geometry { Envelope, ShortMarkDistance, LowRowsAtSkewLimit, ManyRows };
-constexpr std::array<const char*, 4> kGeometryNames = {"envelope", "marks 25 to 26 mm apart",
-                                                       "5 mm rows at the skew limit", "30 to 60 rows"};
+constexpr std::array<const char*, 4> kGeometryNames = {"envelope", "marks within 1 mm of the nearest",
+                                                       "lowest rows at the skew limit", "30 to 60 rows"};
 
 // Out of 20 charts, 2 have their marks as near as allowed, 3 low rows at the skew limit and 1 many rows.
 Geometry DrawGeometry(Dice& dice)
@@ -325,15 +326,23 @@ Case Draw(Dice& dice, int index)
         chart.content = dice.Of(kContents);
         chart.rampStep = dice.Between(kLeastRampStep, kLargestRampStep);
         const bool coded = layout.kind == ChartKind::SelfDescribing;
+        const bool rectangles = layout.markShape == MarkShape::Rectangle;
+        const double smallest = rectangles ? kSmallestPatchWithRectanglesMm : kSmallestPatchMm;
         const auto patch = [&](double highest) {
             if (!coded)
-                return DrawStep(dice, kSmallestPatchMm, highest, kPatchStepMm);
+                return DrawStep(dice, smallest, highest, kPatchStepMm);
             return DrawStep(dice, kSmallestCodedPatchMm, highest, kCodedPatchStepMm);
         };
+        // Two columns as narrow as allowed, with the marks 7.5 mm from them, may lie further apart than the
+        // least.
+        const double shortestMarkDistance =
+            std::max(rectangles ? kShortestRectangleDistanceMm : kShortestMarkDistanceMm,
+                     2 * (smallest + kMarkToPatchesMm));
         if (geometry == Geometry::ShortMarkDistance) {
             // Two columns, as wide as leave the marks at least 7.5 mm from them.
             const double markDistance =
-                DrawStep(dice, kShortestMarkDistanceMm, kShortMarkDistanceMm, kMarkDistanceStepMm);
+                DrawStep(dice, shortestMarkDistance, shortestMarkDistance + kShortMarkDistanceSpreadMm,
+                         kMarkDistanceStepMm);
             layout.patchWidthMm = patch((markDistance - 2 * kMarkToPatchesMm) / 2);
             layout.markToPatchesMm = (markDistance - 2 * layout.patchWidthMm) / 2;
         } else {
@@ -344,7 +353,7 @@ Case Draw(Dice& dice, int index)
                 coded ? kMarkToPatchesMm
                       : DrawStep(dice, kMarkToPatchesMm, kFarthestMarkToPatchesMm, kMarkStepMm);
         }
-        layout.patchHeightMm = geometry == Geometry::LowRowsAtSkewLimit ? kLowRowMm
+        layout.patchHeightMm = geometry == Geometry::LowRowsAtSkewLimit ? std::max(kLowRowMm, smallest)
                                : geometry == Geometry::ManyRows         ? patch(kManyRowsHighestPatchMm)
                                                                         : patch(kLargestPatchMm);
         // Most charts are short, so that the sweep stays quick.
@@ -370,9 +379,10 @@ Case Draw(Dice& dice, int index)
 
         // As many columns as fit, and as few as keep the marks apart.
         const double reach = RightReachMm(model);
-        const int fewest = geometry == Geometry::ShortMarkDistance
-                               ? 2
-                               : FewestColumns(layout.patchWidthMm, layout.markToPatchesMm);
+        const int fewest =
+            geometry == Geometry::ShortMarkDistance
+                ? 2
+                : FewestColumns(layout.patchWidthMm, layout.markToPatchesMm, shortestMarkDistance);
         int most = fewest - 1;
         for (layout.columns = fewest;; ++layout.columns) {
             setSkew();
