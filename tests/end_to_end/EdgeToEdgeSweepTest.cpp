@@ -27,8 +27,6 @@ constexpr int kChartsPerBlock = 75;
 // What the documents promise for these charts, beyond what they promise for all.
 constexpr std::pair<double, double> kShiftXMm = {-2.0, 3.0};
 constexpr double kLargestShiftYMm = 3.0;
-constexpr std::pair<double, double> kSpectrometerOffsetXMm = {10.9, 12.8};
-constexpr double kLargestSpectrometerOffsetYMm = 1.3;
 constexpr int kMostBarPairs = 13;
 constexpr double kLargestBarExcessMm = 1.0;
 constexpr double kSmallestInterval = 10.0;
@@ -201,9 +199,7 @@ Case Draw(Dice& dice, int index)
 
         model = DrawModel(dice, index);
         const bool wide = model.Has(Option::kWide);
-        model.spectrometerOffsetMm = {
-            dice.Between(kSpectrometerOffsetXMm.first, kSpectrometerOffsetXMm.second),
-            dice.Between(-kLargestSpectrometerOffsetYMm, kLargestSpectrometerOffsetYMm)};
+        model.spectrometerOffsetMm = DrawSpectrometerOffset(dice);
 
         const Paper& paper = dice.Of(kPapers);
         chart.paper = paper.name;

@@ -15,6 +15,7 @@ constexpr double kSmallestPatchWithRectanglesMm = 5.4;
 constexpr double kLargestPatchMm = 24.0;
 constexpr double kPatchStepMm = 0.1;
 constexpr double kShortestMarkDistanceMm = 25.0;
+constexpr double kShortestRectangleDistanceMm = 25.5;  // likewise
 constexpr double kMarkToPatchesMm = 7.5;
 // The definition's windows: the marks lie at most this far apart.
 constexpr double kNarrowMarkDistanceMm = 213.0;
@@ -22,6 +23,10 @@ constexpr double kWideMarkDistanceMm = 313.0;
 constexpr double kSkewLimit = 0.05;
 constexpr double kNarrowPatchSkewLimit = 0.025;  // once the patches are this narrow
 constexpr double kNarrowPatchMm = 6.001;
+// How far the slope of a row's marks may be off over their distance, as docs/charts.md states: a chart that
+// lies nearer the skew limit than this may be refused.
+constexpr double kRhombusSlopeErrorMm = 0.07;
+constexpr double kRectangleSlopeErrorMm = 0.4;
 // The library measures the skew to a few ten-thousandths; a chart this close to its limit counts either way,
 // and the sweeps keep off it.
 constexpr double kSkewUncertainty = 0.0005;
@@ -34,10 +39,11 @@ inline double DrawPatchMm(Dice& dice, double smallestMm = kSmallestPatchMm)
 }
 
 // As few columns of patches this wide as keep the marks apart, and at least two.
-inline int FewestColumns(double patchWidthMm)
+inline int FewestColumns(double patchWidthMm, double markToPatchesMm = kMarkToPatchesMm,
+                         double shortestMarkDistanceMm = kShortestMarkDistanceMm)
 {
     return std::max(
-        2, static_cast<int>(std::ceil((kShortestMarkDistanceMm - 2 * kMarkToPatchesMm) / patchWidthMm)));
+        2, static_cast<int>(std::ceil((shortestMarkDistanceMm - 2 * markToPatchesMm) / patchWidthMm)));
 }
 
 struct Paper {

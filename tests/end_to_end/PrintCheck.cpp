@@ -66,17 +66,6 @@ constexpr KwpaRow kKwpaTable[] = {
     {32, {-0.038644375, 0.171182, -0.32688338, 1.1988708}},
 };
 
-// The colour library is only the yardstick here; its own tests compare it with published figures.
-double DeltaE(const Bands& first, const Bands& second)
-{
-    const auto lab = [](const Bands& bands) {
-        const std::vector<float> spectrum(bands.begin(), bands.end());
-        const auto [l, a, b] = Orvandel::DeviceDriver::TOLM::SDK::ColorCalculator().GetColorVector(spectrum);
-        return Orvandel::Tintra::ColorVector(l, a, b, {});
-    };
-    return Orvandel::Tintra::Internals::DeltaE2000Kernel(lab(first), lab(second), {});
-}
-
 void ForEachPatch(const PrintedChart& chart, const std::string& condition, const Truth& truth,
                   const std::function<void(const Bands& measured, const Bands& printed)>& compare)
 {
@@ -101,6 +90,17 @@ testing::AssertionResult MatchesPrintUnderUv(const PrintedChart& chart, const st
 }
 
 }  // namespace
+
+// The colour library is only the yardstick here; its own tests compare it with published figures.
+double DeltaE(const Bands& first, const Bands& second)
+{
+    const auto lab = [](const Bands& bands) {
+        const std::vector<float> spectrum(bands.begin(), bands.end());
+        const auto [l, a, b] = Orvandel::DeviceDriver::TOLM::SDK::ColorCalculator().GetColorVector(spectrum);
+        return Orvandel::Tintra::ColorVector(l, a, b, {});
+    };
+    return Orvandel::Tintra::Internals::DeltaE2000Kernel(lab(first), lab(second), {});
+}
 
 Deviation DeviationFromPrint(const PrintedChart& chart, const std::string& condition, const Truth& truth)
 {

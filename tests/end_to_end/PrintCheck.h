@@ -14,6 +14,9 @@ namespace TestSupport {
 // The spectrum that a patch of this ink should have.
 using Truth = std::function<VirtualInstrument::Bands(const VirtualInstrument::Ink&)>;
 
+// CIEDE2000 between two spectra under M2.
+double DeltaE(const VirtualInstrument::Bands& first, const VirtualInstrument::Bands& second);
+
 struct Deviation {
     double meanDeltaE = 0;  // CIEDE2000
     double worstDeltaE = 0;

@@ -1,5 +1,6 @@
 #include "end_to_end/Sweep.h"
 
+#include <cmath>
 #include <sstream>
 
 namespace TestSupport {
@@ -23,6 +24,19 @@ Model DrawModel(Dice& dice, int index)
     return model;
 }
 
+Point DrawSpectrometerOffset(Dice& dice)
+{
+    constexpr double kStepMm = 0.01;
+    if (dice.Below(4) == 0)
+        return Model{}.spectrometerOffsetMm;
+    const auto draw = [&](double least, double largest) {
+        return least + kStepMm * dice.Below(static_cast<int>(std::lround((largest - least) / kStepMm)) + 1);
+    };
+    const double x = draw(kLeastSpectrometerOffsetXMm + kStepMm, kLargestSpectrometerOffsetXMm - kStepMm);
+    const double y = draw(-kLargestSpectrometerOffsetYMm + kStepMm, kLargestSpectrometerOffsetYMm - kStepMm);
+    return {x, y};
+}
+
 std::int32_t DefineAndFeed(Instrument& instrument, const Definition& definition, const Sheet& sheet,
                            const Placement& placement)
 {
@@ -42,6 +56,15 @@ Truth TruthFor(const Model& model)
 {
     const bool kwpa = !model.Has(Option::kKwpaOff);
     return [kwpa](const Ink& ink) { return kwpa ? WithKwpa(TrueSpectrum(ink)) : TrueSpectrum(ink); };
+}
+
+void Tally::Count(std::int32_t code, int errorCode)
+{
+    ++measured;
+    if (code == VORA_OK)
+        ++read;
+    else
+        ++refusals[{code, errorCode}];
 }
 
 void Tally::Add(const Tally& other)

@@ -30,6 +30,12 @@ constexpr VirtualInstrument::Firmware kFirmwares[] = {
 constexpr double kFeedScaleSpread = 0.02;
 constexpr double kLargestNoise = 2.0;  // twice a sound instrument's
 
+// The spectrometer's offsets from the line sensor's centre that the library takes from a calibration, both
+// bounds left out.
+constexpr double kLeastSpectrometerOffsetXMm = 9.0;
+constexpr double kLargestSpectrometerOffsetXMm = 16.0;
+constexpr double kLargestSpectrometerOffsetYMm = 3.0;
+
 // The cases of one block of a sweep. Each block draws all the cases before its own from the same seed, so
 // that a case is the same whichever blocks a process runs.
 template <typename Case>
@@ -49,6 +55,9 @@ std::vector<Case> DrawBlock(std::uint32_t seed, int block, int casesPerBlock, Ca
 // An instrument of either width, with any firmware and option word, and noise up to twice a sound
 // instrument's, as the chart sweeps draw it; the case's index gives its seed.
 VirtualInstrument::Model DrawModel(Dice& dice, int index);
+
+// The usual offset on a quarter of the instruments, and any other that a calibration allows on the rest.
+VirtualInstrument::Point DrawSpectrometerOffset(Dice& dice);
 
 // Sets the definition's options, and feeds the sheet once the library has found none, as an application does;
 // stops at the first error.
@@ -73,17 +82,20 @@ struct Tally {
     template <typename Case>
     bool Reads(const Case& test, std::int32_t code)
     {
-        ++measured;
         if (code == VORA_OK) {
-            ++read;
+            Count(code, 0);
             return true;
         }
         const Failure error = LastError();
         EXPECT_NE(error.code, 0) << "a failure inside the device layer reached the application as it was";
-        ++refusals[{code, error.code}];
+        Count(code, error.code);
         std::cout << "refused " << test << "\n    returned " << code << ", last error " << error << "\n";
         return false;
     }
+
+    // Counts a case without printing it: one that measuring ended in this return code, with the library's
+    // error code after it.
+    void Count(std::int32_t code, int errorCode);
 
     void Add(const Tally& other);
 };
