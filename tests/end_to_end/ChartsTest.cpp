@@ -28,6 +28,12 @@ void PrintTo(const Case& chart, std::ostream* stream)
     *stream << chart.name;
 }
 
+// A colour for each number, as pale or dark as any.
+Cmyk Tint(int number)
+{
+    return {.cyan = 0.1 * (number % 7), .magenta = 0.13 * (number % 5), .yellow = 0.2 * (number % 3)};
+}
+
 // Patches over 6 mm wide allow the larger skew.
 const ChartLayout kEightMillimetrePatches = {.kind = ChartKind::SelfDescribing,
                                              .rows = 3,
@@ -96,6 +102,28 @@ const Case kCases[] = {
      {.skew = 0.01, .shift = {1.5, 2.0}},
      {.firmware = Firmware::V03_01, .spectrometerOffsetMm = {13.0, 1.5}},
      true},
+    // The paper beside a mark is sampled where the spot clears the mark, wherever the spot's offset puts the
+    // samples, also where the marks lie far from the patches and a long stretch of paper is looked over.
+    {"RectangularMarksFarFromThePatchesOnASpotFurtherAside",
+     {.rows = 3,
+      .columns = 8,
+      .patchWidthMm = 5,
+      .patchHeightMm = 5,
+      .markShape = MarkShape::Rectangle,
+      .markToPatchesMm = 12},
+     {},
+     {.spectrometerOffsetMm = {12.3, 0.0}}},
+    // Its last row's two edges, a patch apart, show how far the row is shifted, but not its scale.
+    {"LastRowWithOnePatchPrinted",
+     {.rows = 3,
+      .columns = 35,
+      .patchWidthMm = 5,
+      .patchHeightMm = 5,
+      .markShape = MarkShape::Rectangle,
+      .colourAt = [](int row,
+                     int column) { return row == 2 && column > 0 ? Cmyk{} : Tint(row * 35 + column); }},
+     {.skew = -0.02, .shift = {-0.05, 0.0}},
+     {.spectrometerOffsetMm = {11.3, 0.0}}},
     {"LargePatchesOnTintedPaper",
      {.rows = 3, .columns = 8, .patchWidthMm = 14, .patchHeightMm = 11, .paper = TintedPaper()},
      {.skew = 0.02}},
