@@ -19,10 +19,11 @@ using LowLevel::Sensor;
 // Neighbours that differ by less than this (the length of the difference of their spectra) are taken for
 // equal: their edge is not looked for, and nothing is lost by a window that reaches over it.
 constexpr float kLeastContrast = 0.05f;
-// How far the first or the last patch may lie from its place in the grid. On sound charts they lie within
-// 0.31 mm of it: the edges are located to a few hundredths, and the marks' positions add the rest. A window
-// moved by half a millimetre starts to take in the neighbour.
-constexpr float kLargestPatchShiftMm = 0.45f;
+// How far the edges may show the first or the last patch from its place in the grid. On sound charts they lie
+// within 0.31 mm of it: the edges are located to a few hundredths, and the marks' positions add the rest. A
+// window moved by half a millimetre starts to take in the neighbour. (How far the marks' distance may move
+// the last patch, 0.4 mm, is the pre-scan's own limit.)
+constexpr float kLargestShiftAtTheEdgesMm = 0.45f;
 // How far a sample's spot reaches, with its travel while it is taken, and how far the samples beyond that may
 // depart from the neighbour that they lie on, as a share of the neighbours' difference.
 constexpr float kSpotReachMm = 1.75f + 0.7f;
@@ -256,12 +257,12 @@ void Gridhawk::CheckPatchEdges(int line, ScanDirection direction) const
     const GridError error = MostEdgesAgree(found, firstX, lastX);
     const float first = error.Within(firstX);
     const float last = error.Within(lastX);
-    if (error.edges >= 2 && std::max(std::abs(first), std::abs(last)) > kLargestPatchShiftMm) {
+    if (error.edges >= 2 && std::max(std::abs(first), std::abs(last)) > kLargestShiftAtTheEdgesMm) {
         throw TOLMException(ErrorCode::OutOfLimit,
                             Concat("patches not where the definition puts them: along row ", line,
                                    " the first lies ", first, " mm and the last ", last,
-                                   " mm off its place (right is positive), more than ", kLargestPatchShiftMm,
-                                   " mm\n"));
+                                   " mm off its place (right is positive), more than ",
+                                   kLargestShiftAtTheEdgesMm, " mm\n"));
     }
 }
 

@@ -21,7 +21,7 @@ constexpr float kThinBarMm = 4.0f;  // the sheet has probably slipped, so the sc
 // patch's edges hold the spot's radius, 1.75 mm, and the samples' distance, 0.7 mm, by which the outermost
 // sample may lie beyond them and its spot travel while it is taken. The rim of the moving spot weighs little:
 // a patch moved by 0.4 mm still reads as printed, one moved by 0.5 mm may not.
-constexpr float kLargestPatchShiftMm = 0.4f;
+constexpr float kLastPatchMoveReadAsPrintedMm = 0.4f;
 constexpr float kSpotRadiusMm = 1.75f;
 // A bar is measured up to about half a millimetre short, the more the more it is skewed.
 constexpr float kBarLengthUncertaintyMm = 0.6f;
@@ -232,7 +232,7 @@ void Gridhawk::CheckMarkDistance() const
     const float width = Length(OptionId::PatchSizeX);
     const float toLastPatch = static_cast<float>(options->GetInt(OptionId::NumberOfColumns) - 1) * width +
                               Length(OptionId::DistToFirstField);
-    float allowed = kLargestPatchShiftMm * defined / toLastPatch;
+    float allowed = kLastPatchMoveReadAsPrintedMm * defined / toLastPatch;
     const float scale = PrintScale();
     if (scale != 1.0f)
         allowed += kBarLengthUncertaintyMm * defined / Length(OptionId::LargeBarSizeX);
