@@ -34,10 +34,10 @@ constexpr float kEdgeAgreementMm = 0.15f;
 // are taken while the head gathers speed.
 constexpr float kScanEndsMm = 3.5f;
 // The bare paper beside a mark is sampled where the spot clears the mark: beyond half the mark's length, how
-// far a rectangle's centre may be located off along the row (up to 0.22 mm on sound charts), the spot's
-// reach, and half the samples' distance, by which the nearest sample may lie nearer. Where the definition
-// leaves too little paper for a spot clear of both the mark and the patch, the middle of the least paper that
-// a mark has, 4.5 mm, is taken: the print's own paper may be no wider.
+// far a rectangle's centre may be located off along the row (0.22 mm on a test chart with marks 12 mm from
+// its patches), the spot's reach, and half the samples' distance, by which the nearest sample may lie nearer.
+// Where the definition leaves too little paper for a spot clear of both the mark and the patch, the middle of
+// the least paper that a mark has, 4.5 mm, is taken: the print's own paper may be no wider.
 constexpr float kHalfMarkMm = 2.5f;
 constexpr float kMarkLocationMm = 0.3f;
 constexpr float kNearestSampleMm = 0.35f;
