@@ -22,7 +22,7 @@ constexpr float kThinBarMm = 4.0f;  // the sheet has probably slipped, so the sc
 // sample may lie beyond them and its spot travel while it is taken. The rim of the moving spot weighs little:
 // a patch moved by 0.4 mm still reads as printed, one moved by 0.5 mm may not.
 constexpr float kLastPatchMoveReadAsPrintedMm = 0.4f;
-constexpr float kSpotRadiusMm = 1.75f;
+constexpr float kSpotRadiusMm = 1.75f;  // of the spectrometer's spot
 // A bar is measured up to about half a millimetre short, the more the more it is skewed.
 constexpr float kBarLengthUncertaintyMm = 0.6f;
 // The feed may be 2 % long or short, and the way to row 0 is measured to about 1.5 % more: to within 1.2 % of
@@ -274,9 +274,9 @@ void Gridhawk::CheckWayToRow0() const
 }
 
 // The pre-scan steers the line sensor onto row 0's marks, and the spot lies beside it by the spectrometer's
-// offset across the row, and by as much again as the row falls over the offset along it. Where the spot then
-// reaches beyond row 0, into the row below or the paper above, its samples do not show row 0's edges alone,
-// and row 0 is judged by the first pair's scan, which puts the spot on it.
+// offset across the row, and by as much as the row rises or falls over its offset along the row. Where the
+// spot then reaches beyond row 0, into the row below or the paper above, its samples do not show row 0's
+// edges alone, and row 0 is judged by the first pair's scan, which puts the spot on it.
 bool Gridhawk::SpotStaysOnRow0() const
 {
     const LowLevel::PositionMm spot = Calibration().SpmOffset;
