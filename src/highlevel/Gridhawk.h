@@ -174,6 +174,7 @@ private:
     float PrintScale() const;
     void CheckWayToRow0() const;
     float WayToRow0Ratio() const;
+    bool SpotStaysOnRow0() const;
 
     // GridhawkPreScanSteps.cpp
     bool HasBarcode() const;

@@ -19,10 +19,11 @@ using LowLevel::Sensor;
 // Neighbours that differ by less than this (the length of the difference of their spectra) are taken for
 // equal: their edge is not looked for, and nothing is lost by a window that reaches over it.
 constexpr float kLeastContrast = 0.05f;
-// How far the first or the last patch may lie from its place in the grid. On sound charts they lie within
-// 0.31 mm of it: the edges are located to a few hundredths, and the marks' positions add the rest. A window
-// moved by half a millimetre starts to take in the neighbour.
-constexpr float kLargestPatchShiftMm = 0.45f;
+// How far the edges may show the first or the last patch from its place in the grid. On sound charts they lie
+// within 0.31 mm of it: the edges are located to a few hundredths, and the marks' positions add the rest. A
+// window moved by half a millimetre starts to take in the neighbour. (How far the marks' distance may move
+// the last patch, 0.4 mm, is the pre-scan's own limit.)
+constexpr float kLargestShiftAtTheEdgesMm = 0.45f;
 // How far a sample's spot reaches, with its travel while it is taken, and how far the samples beyond that may
 // depart from the neighbour that they lie on, as a share of the neighbours' difference.
 constexpr float kSpotReachMm = 1.75f + 0.7f;
@@ -32,8 +33,24 @@ constexpr float kEdgeAgreementMm = 0.15f;
 // Places this near either end of a scan are not looked for: the search of a sample skips the first few, which
 // are taken while the head gathers speed.
 constexpr float kScanEndsMm = 3.5f;
-// The middle of the bare paper beside a mark: half the mark and half the paper that it has on either side.
-constexpr float kMarkToBarePaperMm = 2.5f + 2.25f;
+// The bare paper beside a mark is sampled where the spot clears the mark: beyond half the mark's length, how
+// far a rectangle's centre may be located off along the row (0.22 mm on a test chart with marks 12 mm from
+// its patches), the spot's reach, and half the samples' distance, by which the nearest sample may lie nearer.
+// Where the definition leaves too little paper for a spot clear of both the mark and the patch, the middle of
+// the least paper that a mark has, 4.5 mm, is taken: the print's own paper may be no wider.
+constexpr float kHalfMarkMm = 2.5f;
+constexpr float kMarkLocationMm = 0.3f;
+constexpr float kNearestSampleMm = 0.35f;
+constexpr float kMarkToClearPaperMm = kHalfMarkMm + kMarkLocationMm + kSpotReachMm + kNearestSampleMm;
+constexpr float kMarkToLeastPaperMm = kHalfMarkMm + 4.5f / 2;
+
+// How far from a mark's centre its paper is sampled, where the definition puts the patch beside it this far.
+float MarkToBarePaper(float markToPatchMm)
+{
+    const float patchSideClearance = kMarkLocationMm + kSpotReachMm + kNearestSampleMm;
+    return markToPatchMm >= kMarkToClearPaperMm + patchSideClearance ? kMarkToClearPaperMm
+                                                                     : kMarkToLeastPaperMm;
+}
 
 float Dot(const Spectrum& a, const Spectrum& b, const Spectrum& base)
 {
@@ -108,14 +125,24 @@ bool Reaches(const CScanner& device, ScanDirection direction, float x)
 struct GridError {
     float offMm = 0;
     float perMm = 0;
-    int edges = 0;  // that lie on it
+    int edges = 0;     // that lie on it
+    float fromMm = 0;  // the first and the last of them
+    float toMm = 0;
 
     float At(float x) const { return offMm + perMm * x; }
+    // Beyond the edges on the line, the neighbours are alike, or not told apart, and a window there reads the
+    // same wherever it lies; two edges a patch apart do not tell the scale across the row.
+    float Within(float x) const { return At(std::clamp(x, fromMm, toMm)); }
 };
 
-// The line through two of the edges that most of the others lie on, and of those the nearest to them.
-GridError MostEdgesAgree(std::span<const std::pair<float, float>> found)
+// The line through two of the edges that most of the others lie on, and of those the nearest to them. Where
+// no third edge lies on any line, each pair tells as much as another, and a flaw's edge may be one of them:
+// the line on which the first and the last patch lie least off is taken.
+GridError MostEdgesAgree(std::span<const std::pair<float, float>> found, float firstX, float lastX)
 {
+    const auto largestShift = [&](const GridError& line) {
+        return std::max(std::abs(line.Within(firstX)), std::abs(line.Within(lastX)));
+    };
     GridError best;
     float bestSpread = 0;
     for (std::size_t i = 0; i < found.size(); ++i) {
@@ -125,15 +152,22 @@ GridError MostEdgesAgree(std::span<const std::pair<float, float>> found)
             GridError line;
             line.perMm = (offJ - offI) / (xj - xi);
             line.offMm = offI - line.perMm * xi;
+            line.fromMm = std::min(xi, xj);
+            line.toMm = std::max(xi, xj);
             float spread = 0;
             for (const auto& [x, off] : found) {
                 const float miss = std::abs(off - line.At(x));
                 if (miss <= kEdgeAgreementMm) {
                     ++line.edges;
                     spread += miss;
+                    line.fromMm = std::min(line.fromMm, x);
+                    line.toMm = std::max(line.toMm, x);
                 }
             }
-            if (line.edges > best.edges || (line.edges == best.edges && spread < bestSpread)) {
+            const bool pairsOnly = line.edges == 2 && best.edges == 2;
+            if (line.edges > best.edges ||
+                (line.edges == best.edges &&
+                 (pairsOnly ? largestShift(line) < largestShift(best) : spread < bestSpread))) {
                 best = line;
                 bestSpread = spread;
             }
@@ -178,17 +212,19 @@ void Gridhawk::CheckPatchEdges(int line, ScanDirection direction) const
 
     // Where the samples lie on one patch, or on paper, and the grid's edges between them. The spot may not
     // reach the paper beside a mark at the ends of the scan.
+    const float leftPaperX = marks.leftX + MarkToBarePaper(centres.front() - halfPatch - marks.leftX);
+    const float rightPaperX = marks.rightX - MarkToBarePaper(marks.rightX - centres.back() - halfPatch);
     std::vector<float> middles;
     std::vector<float> edges;
-    if (Reaches(device, direction, marks.leftX + kMarkToBarePaperMm)) {
-        middles.push_back(marks.leftX + kMarkToBarePaperMm);
+    if (Reaches(device, direction, leftPaperX)) {
+        middles.push_back(leftPaperX);
         edges.push_back(centres.front() - halfPatch);
     }
     middles.insert(middles.end(), centres.begin(), centres.end());
     for (std::size_t column = 0; column + 1 < centres.size(); ++column)
         edges.push_back(centres[column] + halfPatch);
-    if (Reaches(device, direction, marks.rightX - kMarkToBarePaperMm)) {
-        middles.push_back(marks.rightX - kMarkToBarePaperMm);
+    if (Reaches(device, direction, rightPaperX)) {
+        middles.push_back(rightPaperX);
         edges.push_back(centres.back() + halfPatch);
     }
 
@@ -210,25 +246,23 @@ void Gridhawk::CheckPatchEdges(int line, ScanDirection direction) const
                                        " print lies at ", *x,
                                        " mm, between a mark and the patch beside it\n"));
     };
-    if (const float paperX = marks.leftX + kMarkToBarePaperMm,
-        towardsX = centres.front() - halfPatch - kSpotReachMm;
-        towardsX > paperX)
-        checkBare(paperX, towardsX);
-    if (const float paperX = marks.rightX - kMarkToBarePaperMm,
-        towardsX = centres.back() + halfPatch + kSpotReachMm;
-        towardsX < paperX)
-        checkBare(paperX, towardsX);
+    if (const float towardsX = centres.front() - halfPatch - kSpotReachMm; towardsX > leftPaperX)
+        checkBare(leftPaperX, towardsX);
+    if (const float towardsX = centres.back() + halfPatch + kSpotReachMm; towardsX < rightPaperX)
+        checkBare(rightPaperX, towardsX);
 
     // The windows that are averaged lie around the patches' centres.
-    const GridError error = MostEdgesAgree(found);
-    const float first = error.At(centres.front() - marks.leftX);
-    const float last = error.At(centres.back() - marks.leftX);
-    if (error.edges >= 2 && std::max(std::abs(first), std::abs(last)) > kLargestPatchShiftMm) {
+    const float firstX = centres.front() - marks.leftX;
+    const float lastX = centres.back() - marks.leftX;
+    const GridError error = MostEdgesAgree(found, firstX, lastX);
+    const float first = error.Within(firstX);
+    const float last = error.Within(lastX);
+    if (error.edges >= 2 && std::max(std::abs(first), std::abs(last)) > kLargestShiftAtTheEdgesMm) {
         throw TOLMException(ErrorCode::OutOfLimit,
                             Concat("patches not where the definition puts them: along row ", line,
                                    " the first lies ", first, " mm and the last ", last,
-                                   " mm off its place (right is positive), more than ", kLargestPatchShiftMm,
-                                   " mm\n"));
+                                   " mm off its place (right is positive), more than ",
+                                   kLargestShiftAtTheEdgesMm, " mm\n"));
     }
 }
 

@@ -21,7 +21,8 @@ constexpr float kThinBarMm = 4.0f;  // the sheet has probably slipped, so the sc
 // patch's edges hold the spot's radius, 1.75 mm, and the samples' distance, 0.7 mm, by which the outermost
 // sample may lie beyond them and its spot travel while it is taken. The rim of the moving spot weighs little:
 // a patch moved by 0.4 mm still reads as printed, one moved by 0.5 mm may not.
-constexpr float kLargestPatchShiftMm = 0.4f;
+constexpr float kLastPatchMoveReadAsPrintedMm = 0.4f;
+constexpr float kSpotRadiusMm = 1.75f;  // of the spectrometer's spot
 // A bar is measured up to about half a millimetre short, the more the more it is skewed.
 constexpr float kBarLengthUncertaintyMm = 0.6f;
 // The feed may be 2 % long or short, and the way to row 0 is measured to about 1.5 % more: to within 1.2 % of
@@ -103,7 +104,8 @@ void Gridhawk::PreScanChart()
     AlignLine0(xEnd);
 
     device.NormalizeSpectra(LowLevel::SpectraMode::Pair);
-    CheckPatchEdges(0, ScanDirection::Reverse);
+    if (SpotStaysOnRow0())
+        CheckPatchEdges(0, ScanDirection::Reverse);
     preScanned = true;
 }
 
@@ -229,7 +231,7 @@ void Gridhawk::CheckMarkDistance() const
     const float width = Length(OptionId::PatchSizeX);
     const float toLastPatch = static_cast<float>(options->GetInt(OptionId::NumberOfColumns) - 1) * width +
                               Length(OptionId::DistToFirstField);
-    float allowed = kLargestPatchShiftMm * defined / toLastPatch;
+    float allowed = kLastPatchMoveReadAsPrintedMm * defined / toLastPatch;
     const float scale = PrintScale();
     if (scale != 1.0f)
         allowed += kBarLengthUncertaintyMm * defined / Length(OptionId::LargeBarSizeX);
@@ -268,6 +270,17 @@ void Gridhawk::CheckWayToRow0() const
     CheckLimit("alignment distToFirstLine", WayToRow0Ratio() * defined, nominal * (1 - kFeedUncertainty),
                nominal * (1 + kFeedUncertainty), ErrorCode::OutOfLimit,
                Concat("the way to row 0 not as defined: DistToFirstLineY ", defined, "\n"));
+}
+
+// The pre-scan steers the line sensor onto row 0's marks, and the spot lies beside it by the spectrometer's
+// offset across the row, and by as much as the row rises or falls over its offset along the row. Where the
+// spot then reaches beyond row 0, into the row below or the paper above, its samples do not show row 0's
+// edges alone, and row 0 is judged by the first pair's scan, which puts the spot on it.
+bool Gridhawk::SpotStaysOnRow0() const
+{
+    const LowLevel::PositionMm spot = Calibration().SpmOffset;
+    const float aside = std::abs(spot.y) + std::abs(currentLines.reverse.Slope() * spot.x);
+    return aside + kSpotRadiusMm <= Length(OptionId::PatchSizeY) / 2;
 }
 
 // Found over defined, as a feed ratio: motor millimetres per millimetre of the definition.

@@ -1,4 +1,5 @@
 // Sound charts on a sound instrument, through the exported functions.
+#include "end_to_end/Dice.h"
 #include "end_to_end/PrintCheck.h"
 #include "virtual-instrument/sheets/DemoSheet.h"
 #include "virtual-instrument/sheets/Flaws.h"
@@ -26,6 +27,22 @@ struct Case {
 void PrintTo(const Case& chart, std::ostream* stream)
 {
     *stream << chart.name;
+}
+
+// A colour for each number, as pale or dark as any.
+Cmyk Tint(int number)
+{
+    return {.cyan = 0.1 * (number % 7), .magenta = 0.13 * (number % 5), .yellow = 0.2 * (number % 3)};
+}
+
+// Near-black, each ink at 60 % or more and black at 85 % or more, drawn from a seed.
+Cmyk Shadow(int number)
+{
+    Dice dice(2167);
+    Cmyk colour;
+    for (int drawn = 0; drawn <= number; ++drawn)
+        colour = {dice.Between(0.6, 1), dice.Between(0.6, 1), dice.Between(0.6, 1), dice.Between(0.85, 1)};
+    return colour;
 }
 
 // Patches over 6 mm wide allow the larger skew.
@@ -96,6 +113,57 @@ const Case kCases[] = {
      {.skew = 0.01, .shift = {1.5, 2.0}},
      {.firmware = Firmware::V03_01, .spectrometerOffsetMm = {13.0, 1.5}},
      true},
+    // The paper beside a mark is sampled where the spot clears the mark, wherever the spot's offset puts the
+    // samples, also where the marks lie far from the patches and a long stretch of paper is looked over.
+    {"RectangularMarksFarFromThePatchesOnASpotFurtherAside",
+     {.rows = 3,
+      .columns = 8,
+      .patchWidthMm = 5,
+      .patchHeightMm = 5,
+      .markShape = MarkShape::Rectangle,
+      .markToPatchesMm = 12},
+     {},
+     {.spectrometerOffsetMm = {12.3, 0.0}}},
+    // Its last row's two edges, a patch apart, show how far the row is shifted, but not its scale.
+    {"LastRowWithOnePatchPrinted",
+     {.rows = 3,
+      .columns = 35,
+      .patchWidthMm = 5,
+      .patchHeightMm = 5,
+      .markShape = MarkShape::Rectangle,
+      .colourAt = [](int row,
+                     int column) { return row == 2 && column > 0 ? Cmyk{} : Tint(row * 35 + column); }},
+     {.skew = -0.02, .shift = {-0.05, 0.0}},
+     {.spectrometerOffsetMm = {11.3, 0.0}}},
+    // The pre-scan steers the line sensor onto row 0, and the spot 1.3 mm beside it takes in the next row.
+    {"RowsOfOneColourOnASpotBesideTheLineSensor",
+     {.rows = 4,
+      .columns = 38,
+      .patchWidthMm = 5,
+      .patchHeightMm = 5,
+      .colourAt = [](int row, int) { return Tint(3 * row + 1); }},
+     {.skew = -0.022},
+     {.spectrometerOffsetMm = {11.84, 1.3}}},
+    // Here it lies 1.9 mm above a row of near-black patches, and takes in the paper above them; a chart as a
+    // sweep drew it, on a wide instrument.
+    {"ShadowsInOneRowOnASpotBesideTheLineSensor",
+     {.kind = ChartKind::WithBarcode,
+      .rows = 1,
+      .columns = 25,
+      .patchWidthMm = 6.6000000000000005,
+      .patchHeightMm = 6,
+      .markToPatchesMm = 11.199999999999999,
+      .barcodeText = "XX",
+      .paper = BrightenedPaper(),
+      .colourAt = [](int, int column) { return Shadow(column); }},
+     {.skew = 0.038219143955249155,
+      .shift = {2.9790777247399092, -0.092219824902713299},
+      .feedScale = 0.98846507233567538},
+     {.firmware = Firmware::V00_06,
+      .options = 0x63,
+      .spectrometerOffsetMm = {13.25, -1.88},
+      .noise = 0.71541264466941357,
+      .seed = 2167}},
     {"LargePatchesOnTintedPaper",
      {.rows = 3, .columns = 8, .patchWidthMm = 14, .patchHeightMm = 11, .paper = TintedPaper()},
      {.skew = 0.02}},

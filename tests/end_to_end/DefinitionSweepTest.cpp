@@ -1,9 +1,10 @@
 // Definitions that differ from the printed sheet: each option of the chart alone off by small and large
-// amounts either way, the options that a scaled print moves together, and fewer rows or columns than printed;
-// each set before the pre-scan, after it, or after the first pair of rows, and in either mode. A slip must be
-// refused with a code, or the chart read as printed, and the sheet must not be lost: it is given back, or in
-// endless mode kept and read as printed once the right definition is set again. Where the README's list says
-// that a slip may go unnoticed, the sweep holds the worst that the list states, and counts the slip apart.
+// amounts either way, the options that a scaled print moves together, fewer rows or columns than printed, and
+// a first patch whole patches further; each set before the pre-scan, after it, or after the first pair of
+// rows, and in either mode. A slip must be refused with a code, or the chart read as printed, and the sheet
+// must not be lost: it is given back, or in endless mode kept and read as printed once the right definition
+// is set again. Where the README's list says that a slip may go unnoticed, the sweep holds the worst that the
+// list states, and counts the slip apart.
 #include "end_to_end/PrintCheck.h"
 #include "end_to_end/Sweep.h"
 #include "virtual-instrument/sheets/DemoSheet.h"
@@ -44,54 +45,10 @@ constexpr double kFeedAllowance = 0.035;
 // - Columns defined beyond the last printed one that fit before the right mark, where the definition leaves
 //   2.5 mm from a patch's edge to a mark's centre, read the bare paper there.
 constexpr double kLastPatchToMarkMm = 2.5;
-
-struct TestChart {
-    const char* name;
-    PrintedChart (*print)();
-    Placement placement;
-    std::span<const StatedMove> statedMoves{};
-};
-
-// As the README defines it for type 0.
-PrintedChart DemoAsPlainChart()
-{
-    PrintedChart demo = DemoChart();
-    demo.definition = {{"ChartType", static_cast<double>(ChartKind::Plain)}};
-    const Definition published = PublishedDemoDefinition();
-    demo.definition.insert(demo.definition.end(), published.begin(), published.end());
-    return demo;
-}
-
-// Made once the tests run, as the demo sheet's placement is.
-const std::vector<TestChart>& Charts()
-{
-    static const std::vector<TestChart> charts = {
-        {"demo chart", DemoAsPlainChart, DemoSheet().placement, kDemoChartMoves},
-        {"5 mm rhombi",
-         [] { return PrintChart({.rows = 6, .columns = 30, .patchWidthMm = 5, .patchHeightMm = 5}); },
-         {.skew = -0.004, .shift = {-0.6, 0.5}, .feedScale = 1.004},
-         kFiveMmPatchMoves},
-        {"12 by 9 mm rectangles",
-         [] {
-             return PrintChart({.rows = 5,
-                                .columns = 12,
-                                .patchWidthMm = 12,
-                                .patchHeightMm = 9,
-                                .markShape = MarkShape::Rectangle});
-         },
-         {.skew = 0.003, .shift = {0.8, -0.4}, .feedScale = 0.996}},
-        {"24 mm rectangles",
-         [] {
-             return PrintChart({.rows = 3,
-                                .columns = 7,
-                                .patchWidthMm = 24,
-                                .patchHeightMm = 24,
-                                .markShape = MarkShape::Rectangle});
-         },
-         {.skew = 0.002, .shift = {0.3, 0.3}}},
-    };
-    return charts;
-}
+// - A first patch defined whole patches further, with as many columns fewer, where every row begins with as
+//   many patches of the paper's colour: each patch is read as its neighbour as far to the right, which on the
+//   ramps below lies up to this far off.
+constexpr double kPaperFirstPatchesDeltaE = 5.19;
 
 // Which line of the README's list says that a slip may go unnoticed. Any slip of the distance to the first
 // row is also looked at as one off by whole rows.
@@ -99,17 +56,19 @@ enum class Told {
     Always,        // none: refused, or read as printed
     PatchesMoved,  // a wrong patch width or distance to the first patch
     ColumnsAdded,  // more columns than printed, on the bare paper before the right mark
+    PaperFirst,  // a first patch whole patches further, where the patches beside the mark are paper-coloured
 };
 
 enum class Unit {
-    Mm,         // added to each option
-    Rows,       // of the printed rows' height, added
-    Count,      // added
-    Value,      // in place of the option's
-    Scale,      // each option multiplied by it
-    Columns,    // fewer or more, with the marks' distance as a chart of that many columns has it
-    FewerRows,  // a row fewer, and the first row this many rows further
-    OtherShape  // of the marks
+    Mm,            // added to each option
+    Rows,          // of the printed rows' height, added
+    Count,         // added
+    Value,         // in place of the option's
+    Scale,         // each option multiplied by it
+    Columns,       // fewer or more, with the marks' distance as a chart of that many columns has it
+    FewerRows,     // a row fewer, and the first row this many rows further
+    WholePatches,  // the first patch this many patches further, and as many columns fewer
+    OtherShape     // of the marks
 };
 
 struct SlipKind {
@@ -164,7 +123,84 @@ const SlipKind kSlipKinds[] = {
      {"PatchSizeX", "DistToFirstField", "MarkerDistance"},
      Unit::Scale,
      {0.97, 0.99, 0.997, 1.003, 1.01, 1.03}},
+    {"first patch whole patches further, columns fewer", {}, Unit::WholePatches, {1, 2}, Told::PaperFirst},
 };
+const SlipKind kWholePatchesOff[] = {kSlipKinds[std::size(kSlipKinds) - 1]};
+
+struct TestChart {
+    const char* name;
+    PrintedChart (*print)();
+    Placement placement;
+    std::span<const StatedMove> statedMoves{};
+    int paperFirstPatches = 0;          // of the paper's colour, that begin every row
+    std::span<const SlipKind> kinds{};  // none: every kind of slip
+};
+
+// As the README defines it for type 0.
+PrintedChart DemoAsPlainChart()
+{
+    PrintedChart demo = DemoChart();
+    demo.definition = {{"ChartType", static_cast<double>(ChartKind::Plain)}};
+    const Definition published = PublishedDemoDefinition();
+    demo.definition.insert(demo.definition.end(), published.begin(), published.end());
+    return demo;
+}
+
+// A ramp from the paper in each row, in steps of 3 %: cyan, magenta, yellow, black, a gray and a red.
+constexpr double kRampStep = 0.03;
+constexpr Cmyk kRampDirections[] = {{1, 0, 0, 0}, {0, 1, 0, 0},     {0, 0, 1, 0},
+                                    {0, 0, 0, 1}, {1, 0.8, 0.8, 0}, {0, 1, 1, 0}};
+
+PrintedChart RampsFromPaper()
+{
+    return PrintChart({.rows = static_cast<int>(std::size(kRampDirections)),
+                       .columns = 30,
+                       .patchWidthMm = 5,
+                       .patchHeightMm = 5,
+                       .colourAt = [](int row, int column) {
+                           const Cmyk& direction = kRampDirections[row];
+                           const double amount = kRampStep * column;
+                           return Cmyk{direction.cyan * amount, direction.magenta * amount,
+                                       direction.yellow * amount, direction.black * amount};
+                       }});
+}
+
+// Made once the tests run, as the demo sheet's placement is.
+const std::vector<TestChart>& Charts()
+{
+    static const std::vector<TestChart> charts = {
+        {"demo chart", DemoAsPlainChart, DemoSheet().placement, kDemoChartMoves},
+        {"5 mm rhombi",
+         [] { return PrintChart({.rows = 6, .columns = 30, .patchWidthMm = 5, .patchHeightMm = 5}); },
+         {.skew = -0.004, .shift = {-0.6, 0.5}, .feedScale = 1.004},
+         kFiveMmPatchMoves},
+        {"12 by 9 mm rectangles",
+         [] {
+             return PrintChart({.rows = 5,
+                                .columns = 12,
+                                .patchWidthMm = 12,
+                                .patchHeightMm = 9,
+                                .markShape = MarkShape::Rectangle});
+         },
+         {.skew = 0.003, .shift = {0.8, -0.4}, .feedScale = 0.996}},
+        {"24 mm rectangles",
+         [] {
+             return PrintChart({.rows = 3,
+                                .columns = 7,
+                                .patchWidthMm = 24,
+                                .patchHeightMm = 24,
+                                .markShape = MarkShape::Rectangle});
+         },
+         {.skew = 0.002, .shift = {0.3, 0.3}}},
+        {"5 mm ramps from paper",
+         RampsFromPaper,
+         {.skew = -0.004, .shift = {-0.6, 0.5}, .feedScale = 1.004},
+         {},
+         1,
+         kWholePatchesOff},
+    };
+    return charts;
+}
 
 enum class When { BeforePreScan, AfterPreScan, AfterFirstPair };
 constexpr When kWhens[] = {When::BeforePreScan, When::AfterPreScan, When::AfterFirstPair};
@@ -189,6 +225,9 @@ std::ostream& operator<<(std::ostream& out, const Case& test)
     case Unit::Rows:
     case Unit::FewerRows:
         slip = amount(" rows");
+        break;
+    case Unit::WholePatches:
+        slip = amount(" patches");
         break;
     case Unit::Count:
     case Unit::Columns:
@@ -241,6 +280,11 @@ Definition Slipped(const Case& test, const PrintedChart& chart)
         changes.emplace_back("DistToFirstLineY",
                              layout.BarToFirstRowMm() + test.amount * layout.patchHeightMm);
         break;
+    case Unit::WholePatches:
+        changes.emplace_back("DistToFirstField",
+                             layout.MarkToFirstPatchMm() + test.amount * layout.patchWidthMm);
+        changes.emplace_back("NumberOfColumns", layout.columns - test.amount);
+        break;
     case Unit::Columns:
         changes.emplace_back("NumberOfColumns", layout.columns + test.amount);
         changes.emplace_back("MarkerDistance", layout.MarkDistanceMm() + test.amount * layout.patchWidthMm);
@@ -287,6 +331,11 @@ Bound BoundFor(const Case& test, const PrintedChart& chart, const Definition& ch
     if (test.kind->told == Told::Always)
         return {kLargestDeltaE};
     const ChartLayout& layout = chart.layout;
+    if (test.kind->told == Told::PaperFirst) {
+        if (test.amount <= test.chart->paperFirstPatches)
+            return {kPaperFirstPatchesDeltaE + kStatedRounding, true};
+        return {kLargestDeltaE};
+    }
     if (test.kind->told == Told::ColumnsAdded) {
         const double added = Defined("NumberOfColumns", chart, changes) - layout.columns;
         if (added > 0 &&
@@ -312,7 +361,7 @@ Bound BoundFor(const Case& test, const PrintedChart& chart, const Definition& ch
 std::vector<Case> CasesOf(const TestChart& chart, When when, bool endless)
 {
     std::vector<Case> cases;
-    for (const SlipKind& kind : kSlipKinds) {
+    for (const SlipKind& kind : chart.kinds.empty() ? std::span<const SlipKind>(kSlipKinds) : chart.kinds) {
         for (const double amount : kind.amounts)
             cases.push_back({&chart, &kind, amount, when, endless});
     }

@@ -425,6 +425,20 @@ TEST(SpoiltSheet, PatchUnderAStainHasTheStainsColour)
     EXPECT_TRUE(MatchesPrint(chart));
 }
 
+// On a row whose patches are all alike, a stain shows the only edges between its ends, a pair that lies on no
+// line with the row's outer edges. It is no move of the patches, whichever patch it lies on.
+TEST(SpoiltSheet, StainOnARowOfPatchesAllAlikeMovesNoPatch)
+{
+    for (const auto& [asideMm, diameterMm] : {std::pair{0.5, 3.0}, {1.5, 4.0}, {2.5, 5.0}}) {
+        Library library;
+        PrintedChart chart = PrintChart(
+            {.rows = 3, .columns = 8, .colourAt = [](int, int) { return Cmyk{.cyan = 0.6, .yellow = 0.3}; }});
+        Smudge(chart, {chart.Patch(1, 3).x + asideMm, chart.Patch(1, 3).y}, diameterMm);
+        ASSERT_TRUE(library.Measure(chart)) << asideMm;
+        EXPECT_TRUE(MatchesPrint(chart)) << asideMm;
+    }
+}
+
 // The text has no return code, so a sheet whose barcode cannot be read must not pass for the one before it. A
 // chart without a barcode leaves the text alone.
 TEST(BarcodeText, IsEmptyWhenTheSheetsBarcodeCannotBeRead)
