@@ -20,7 +20,7 @@ using LowLevel::Sensor;
 // equal: their edge is not looked for, and nothing is lost by a window that reaches over it.
 constexpr float kLeastContrast = 0.05f;
 // How far the edges may show the first or the last patch from its place in the grid. On sound charts they lie
-// within 0.31 mm of it: the edges are located to a few hundredths, and the marks' positions add the rest. A
+// within 0.35 mm of it: the edges are located to a few hundredths, and the marks' positions add the rest. A
 // window moved by half a millimetre starts to take in the neighbour. (How far the marks' distance may move
 // the last patch, 0.4 mm, is the pre-scan's own limit.)
 constexpr float kLargestShiftAtTheEdgesMm = 0.45f;

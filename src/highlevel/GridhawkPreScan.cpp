@@ -25,8 +25,8 @@ constexpr float kLastPatchMoveReadAsPrintedMm = 0.4f;
 constexpr float kSpotRadiusMm = 1.75f;  // of the spectrometer's spot
 // A bar is measured up to about half a millimetre short, the more the more it is skewed.
 constexpr float kBarLengthUncertaintyMm = 0.6f;
-// The feed may be 2 % long or short, and the way to row 0 is measured to about 1.5 % more: to within 1.2 % of
-// the feed on the charts of the envelope sweep.
+// The feed may be 2 % long or short, and the way to row 0 is measured to about 1.5 % more: on the charts of
+// the envelope sweep to within 0.7 % of the feed on types 0 and 40, and 1.5 % on type 41.
 constexpr float kFeedUncertainty = 0.035f;
 // The feed may carry the rows this much further than they are defined.
 constexpr float kLongestFeed = 1.02f;
