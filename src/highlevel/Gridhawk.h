@@ -276,6 +276,7 @@ private:
     bool headAtPaperX = false;
     SheetState sheet;
 
+    const Tolerances tolerances;
     // Lasts until Reset, which ends this object: a chart whose patches are 6 mm wide or less tightens the
     // skew limit of the pre-scan for itself and for every chart after it, and no chart loosens it again.
     float skewLimit = kUsualSkewLimit;
@@ -283,7 +284,6 @@ private:
     // The chart in progress.
     bool preScanned = false;
     int currentRow = 0;  // the next to be scanned
-    const Tolerances tolerances;
     Chart::MarkLines currentLines;    // through the marks of the last forward and the last reverse scan
     Chart::MarkLines referenceLines;  // along the start bar
     float row0Factor = 1.0f;          // the first estimate of the feed ratio, from the bar's thickness
