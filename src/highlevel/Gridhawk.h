@@ -283,7 +283,7 @@ private:
 
     // The chart in progress.
     bool preScanned = false;
-    int currentRow = 0;  // the next to be scanned
+    int currentRow = 0;               // the next to be scanned
     Chart::MarkLines currentLines;    // through the marks of the last forward and the last reverse scan
     Chart::MarkLines referenceLines;  // along the start bar
     float row0Factor = 1.0f;          // the first estimate of the feed ratio, from the bar's thickness
