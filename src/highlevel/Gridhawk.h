@@ -274,6 +274,7 @@ private:
     float rememberedYMarginMm = 0;  // above 0 while a skewed scan is under way
     float sheetDoubtMm = 0;         // how far the sheet may be off since its marks were last seen
     bool headAtPaperX = false;
+    bool keptSheetIn = false;  // pre-scanned, and kept by the wait, whatever the line sensor sees
     SheetState sheet;
 
     const Tolerances tolerances;

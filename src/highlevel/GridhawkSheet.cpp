@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Orvandel::DeviceDriver::TOLM::HighLevel {
 namespace {
@@ -57,12 +58,14 @@ bool Gridhawk::IsChartInserted()
     if (!headAtPaperX)
         PrepareForSheet(paperX);
     sheet.Looked();
-    return device.DetectPaper();
+    return keptSheetIn || device.DetectPaper();
 }
 
 void Gridhawk::PrepareForSheet(float paperX)
 {
-    preScanned = false;  // whatever lies in the instrument afterwards has not been located
+    // Whatever lies in the instrument afterwards has not been located. A sheet that has been pre-scanned is
+    // still in, even where a row or the bar under the line sensor looks like the backing.
+    const bool preScannedSheetIn = std::exchange(preScanned, false);
     Reinitialise();
     // A sheet that a failure could not return, since the instrument was out of reach, is returned now: from
     // where the sensor looks it may have run beyond the line sensor's sight, still held by the rollers. The
@@ -72,11 +75,12 @@ void Gridhawk::PrepareForSheet(float paperX)
         ReturnSheet(LowLevel::kEjectYMm);
     }
     const bool keep = sheet.IsKeptByTheWait(IsEndless());
+    keptSheetIn = keep && preScannedSheetIn;
     DeclareY(keep ? std::max(rememberedY, 0.0f) : 0.0f);
     MoveTo(paperX, rememberedY);
 
     if (!keep) {
-        if (device.DetectPaper())
+        if (preScannedSheetIn || device.DetectPaper())
             MoveTo(0.0f, LowLevel::kEjectYMm);
         DeclareY(0.0f);
         sheet.Cleared();

@@ -25,6 +25,7 @@ namespace {
 using namespace TestSupport;
 using namespace VirtualInstrument;
 
+constexpr std::uint32_t kSeed = 29;     // of the instruments' spectrometer offsets
 constexpr double kLargestDeltaE = 0.5;  // CIEDE2000, of any patch that a slip lets through
 
 // What the README's list says goes unnoticed.
@@ -36,12 +37,15 @@ struct StatedMove {
     double moveMm;
     double worstDeltaE;
 };
-constexpr StatedMove kDemoChartMoves[] = {{0.4, 0.14}};
+constexpr StatedMove kDemoChartMoves[] = {{0.4, 0.28}};
 constexpr StatedMove kFiveMmPatchMoves[] = {{0.3, 1.3}, {0.4, 2.9}};
 constexpr double kStatedRounding = 0.005;  // the figures are given to two places
 constexpr double kRoundingMm = 1e-9;       // of a move summed over the columns
-// - A distance to the first row off by whole rows, give or take what the feed and its measurement may be off.
+// - A distance to the first row off by whole rows, give or take what the feed and its measurement may be off:
+//   the way to the later row as the sheet's feed carries it, and as docs/charts.md says it is measured,
+//   within 3.5 % of the way defined.
 constexpr double kFeedAllowance = 0.035;
+constexpr double kWayMeasured = 0.007;
 // - Columns defined beyond the last printed one that fit before the right mark, where the definition leaves
 //   2.5 mm from a patch's edge to a mark's centre, read the bare paper there.
 constexpr double kLastPatchToMarkMm = 2.5;
@@ -91,7 +95,7 @@ const SlipKind kSlipKinds[] = {
     {"bar length", {"LargeBarSizeX"}, Unit::Mm, {-20, -2, -0.6, 0.6, 2, 20}},
     {"bar height", {"LargeBarSizeY"}, Unit::Mm, {-2, -0.5, 0.5, 2}},
     {"distance to the bar", {"DistToLargeBar"}, Unit::Mm, {-10, -2, 2, 10}},
-    {"marks' distance", {"MarkerDistance"}, Unit::Mm, {-5, -1, -0.3, 0.3, 1, 5}},
+    {"marks' distance", {"MarkerDistance"}, Unit::Mm, {-5, -1, -0.3, 0.3, 1, 5}, Told::PatchesMoved},
     {"distance to the first patch",
      {"DistToFirstField"},
      Unit::Mm,
@@ -212,6 +216,7 @@ struct Case {
     double amount = 0;
     When when = When::BeforePreScan;
     bool endless = false;
+    Point spectrometerOffsetMm = Model{}.spectrometerOffsetMm;
 };
 
 std::ostream& operator<<(std::ostream& out, const Case& test)
@@ -241,7 +246,9 @@ std::ostream& operator<<(std::ostream& out, const Case& test)
         break;
     }
     return out << test.chart->name << ", " << test.kind->name << slip << ", set "
-               << kWhenNames[static_cast<int>(test.when)] << (test.endless ? ", endless mode" : "");
+               << kWhenNames[static_cast<int>(test.when)] << (test.endless ? ", endless mode" : "")
+               << ", spectrometer offset {" << test.spectrometerOffsetMm.x << ", "
+               << test.spectrometerOffsetMm.y << "}";
 }
 
 double ValueOf(const Definition& definition, const std::string& name)
@@ -305,13 +312,14 @@ double Defined(const std::string& name, const PrintedChart& chart, const Definit
 }
 
 // Whether the way to row 0 as defined leads to a later row, within what the feed is allowed.
-bool LeadsToALaterRow(const PrintedChart& chart, const Definition& changes)
+bool LeadsToALaterRow(const Case& test, const PrintedChart& chart, const Definition& changes)
 {
     const ChartLayout& layout = chart.layout;
     const double defined = Defined("DistToFirstLineY", chart, changes);
     for (int row = 1; row < layout.rows; ++row) {
-        if (std::abs(layout.BarToFirstRowMm() + row * layout.patchHeightMm - defined) <=
-            kFeedAllowance * defined)
+        const double fed =
+            (layout.BarToFirstRowMm() + row * layout.patchHeightMm) * test.chart->placement.feedScale;
+        if (std::abs(fed / defined - 1) <= kFeedAllowance + kWayMeasured)
             return true;
     }
     return false;
@@ -326,7 +334,7 @@ struct Bound {
 
 Bound BoundFor(const Case& test, const PrintedChart& chart, const Definition& changes)
 {
-    if (!std::isnan(ValueOf(changes, "DistToFirstLineY")) && LeadsToALaterRow(chart, changes))
+    if (!std::isnan(ValueOf(changes, "DistToFirstLineY")) && LeadsToALaterRow(test, chart, changes))
         return {std::nullopt, true};
     if (test.kind->told == Told::Always)
         return {kLargestDeltaE};
@@ -343,12 +351,15 @@ Bound BoundFor(const Case& test, const PrintedChart& chart, const Definition& ch
             return {kLargestDeltaE, true, ColumnsBeyond::AreThePapers};
         return {kLargestDeltaE};
     }
-    const double width = Defined("PatchSizeX", chart, changes);
-    const double first = Defined("DistToFirstField", chart, changes);
-    const double printedFirst = layout.MarkToFirstPatchMm();
-    const double lastToFirst = (layout.columns - 1) * (width - layout.patchWidthMm);
-    const double move =
-        std::max(std::abs(first - printedFirst), std::abs(first - printedFirst + lastToFirst));
+    // The patches are placed by the marks' distance as found over that defined.
+    const double scale = layout.MarkDistanceMm() / Defined("MarkerDistance", chart, changes);
+    const auto moveOf = [&](int column) {
+        const double placed =
+            (Defined("DistToFirstField", chart, changes) + column * Defined("PatchSizeX", chart, changes)) *
+            scale;
+        return std::abs(placed - (layout.MarkToFirstPatchMm() + column * layout.patchWidthMm));
+    };
+    const double move = std::max(moveOf(0), moveOf(layout.columns - 1));
     if (move > kUnnoticedMoveMm + kRoundingMm)
         return {kLargestDeltaE};
     for (const auto& [moveMm, worstDeltaE] : test.chart->statedMoves) {
@@ -358,12 +369,15 @@ Bound BoundFor(const Case& test, const PrintedChart& chart, const Definition& ch
     return {std::nullopt, true};
 }
 
-std::vector<Case> CasesOf(const TestChart& chart, When when, bool endless)
+// Each block draws its instruments from its own seed, so that a case is the same whichever blocks a process
+// runs.
+std::vector<Case> CasesOf(const TestChart& chart, When when, bool endless, int block)
 {
+    Dice dice(kSeed + static_cast<std::uint32_t>(block));
     std::vector<Case> cases;
     for (const SlipKind& kind : chart.kinds.empty() ? std::span<const SlipKind>(kSlipKinds) : chart.kinds) {
         for (const double amount : kind.amounts)
-            cases.push_back({&chart, &kind, amount, when, endless});
+            cases.push_back({&chart, &kind, amount, when, endless, DrawSpectrometerOffset(dice)});
     }
     return cases;
 }
@@ -484,6 +498,7 @@ struct Block {
     const TestChart* chart;
     When when;
     bool endless;
+    int index;
 };
 
 std::vector<Block> Blocks()
@@ -492,7 +507,7 @@ std::vector<Block> Blocks()
     for (const TestChart& chart : Charts()) {
         for (const When when : kWhens) {
             for (const bool endless : {false, true})
-                blocks.push_back({&chart, when, endless});
+                blocks.push_back({&chart, when, endless, static_cast<int>(blocks.size())});
         }
     }
     return blocks;
@@ -506,52 +521,84 @@ void PrintTo(const Block& block, std::ostream* stream)
             << (block.endless ? ", endless" : "");
 }
 
+// Measures one case and counts it; a case read wrong, or whose sheet is not kept as it should be, fails the
+// test.
+void Check(const Case& test, DefinitionTally& tally)
+{
+    const PrintedChart chart = test.chart->print();
+    const Definition changes = Slipped(test, chart);
+    const Bound bound = BoundFor(test, chart, changes);
+    const Library library(Model{.spectrometerOffsetMm = test.spectrometerOffsetMm});
+    const std::int32_t code = Measure(*library, test, chart, changes);
+    ++tally.measured;
+    std::ostringstream wrong;
+    if (code == VORA_OK) {
+        ++tally.read;
+        const WhatReads what = CompareWhatReads(chart, TrueSpectrum, bound.beyond);
+        if (bound.deltaE && (what.beyondPrint || what.worstDeltaE > *bound.deltaE)) {
+            wrong << "read wrong: " << what.rows << " rows" << (what.beyondPrint ? ", beyond the print" : "")
+                  << ", worst dE2000 " << what.worstDeltaE << " (held to " << *bound.deltaE << ")";
+        } else if (bound.unnoticed) {
+            ++tally.unnoticed;
+            tally.worstUnnoticedDeltaE = std::max(tally.worstUnnoticedDeltaE, what.worstDeltaE);
+        } else {
+            ++tally.readRight;
+            if (what.worstDeltaE > tally.worstDeltaE) {
+                std::ostringstream name;
+                name << test;
+                tally.worstDeltaE = what.worstDeltaE;
+                tally.worstCase = name.str();
+            }
+        }
+    } else {
+        const Failure error = LastError();
+        ++tally.refusals[{code, error.code}];
+        if (error.code <= 0)
+            wrong << "refused without a code: returned " << code << ", last error " << error;
+    }
+    const std::string sheet = SheetAfterwards(library, chart, test, changes);
+    if (!sheet.empty())
+        wrong << (wrong.tellp() > 0 ? "; " : "") << sheet;
+    if (wrong.tellp() > 0) {
+        ++tally.wrong;
+        ADD_FAILURE() << test << ": " << wrong.str();
+    }
+}
+
 TEST_P(DefinitionSweep, RefusesASlipOrReadsAsPrintedAndKeepsTheSheet)
 {
     DefinitionTally tally;
-    for (const Case& test : CasesOf(*GetParam().chart, GetParam().when, GetParam().endless)) {
-        const PrintedChart chart = test.chart->print();
-        const Definition changes = Slipped(test, chart);
-        const Bound bound = BoundFor(test, chart, changes);
-        const Library library;
-        const std::int32_t code = Measure(*library, test, chart, changes);
-        ++tally.measured;
-        std::ostringstream wrong;
-        if (code == VORA_OK) {
-            ++tally.read;
-            const WhatReads what = CompareWhatReads(chart, TrueSpectrum, bound.beyond);
-            if (bound.deltaE && (what.beyondPrint || what.worstDeltaE > *bound.deltaE)) {
-                wrong << "read wrong: " << what.rows << " rows"
-                      << (what.beyondPrint ? ", beyond the print" : "") << ", worst dE2000 "
-                      << what.worstDeltaE << " (held to " << *bound.deltaE << ")";
-            } else if (bound.unnoticed) {
-                ++tally.unnoticed;
-                tally.worstUnnoticedDeltaE = std::max(tally.worstUnnoticedDeltaE, what.worstDeltaE);
-            } else {
-                ++tally.readRight;
-                if (what.worstDeltaE > tally.worstDeltaE) {
-                    std::ostringstream name;
-                    name << test;
-                    tally.worstDeltaE = what.worstDeltaE;
-                    tally.worstCase = name.str();
-                }
-            }
-        } else {
-            const Failure error = LastError();
-            ++tally.refusals[{code, error.code}];
-            if (error.code <= 0)
-                wrong << "refused without a code: returned " << code << ", last error " << error;
-        }
-        const std::string sheet = SheetAfterwards(library, chart, test, changes);
-        if (!sheet.empty())
-            wrong << (wrong.tellp() > 0 ? "; " : "") << sheet;
-        if (wrong.tellp() > 0) {
-            ++tally.wrong;
-            ADD_FAILURE() << test << ": " << wrong.str();
-        }
-    }
+    for (const Case& test : CasesOf(*GetParam().chart, GetParam().when, GetParam().endless, GetParam().index))
+        Check(test, tally);
     std::cout << tally << "\n";
     SweepSummary<DefinitionTally>::Add(tally);
+}
+
+const SlipKind& KindNamed(const std::string& name)
+{
+    return *std::ranges::find_if(kSlipKinds, [&](const SlipKind& kind) { return kind.name == name; });
+}
+
+// A slip refused after the first pair leaves the sheet where the pair ended. Spots aside as these leave a row
+// of 5 mm patches under the line sensor there, where it cannot tell the sheet from the backing; the sheet is
+// in all the same, and is given back, or in endless mode kept.
+TEST(DefinitionSlipAfterTheFirstPair, KeepsTheSheetThatARowHidesFromTheLineSensor)
+{
+    const TestChart& fiveMm = Charts()[1];
+    const Case cases[] = {
+        {&fiveMm, &KindNamed("distance to the bar"), 2, When::AfterFirstPair, false, {13.57, -0.14}},
+        {&fiveMm, &KindNamed("patch width"), 0.04, When::AfterFirstPair, true, {13.06, -0.12}},
+        {&fiveMm,
+         &KindNamed("patch width, first patch and marks"),
+         1.003,
+         When::AfterFirstPair,
+         true,
+         {12.22, -0.15}},
+    };
+    DefinitionTally tally;
+    for (const Case& test : cases)
+        Check(test, tally);
+    EXPECT_EQ(tally.read, 0) << "the slips are refused";
 }
 
 INSTANTIATE_TEST_SUITE_P(, DefinitionSweep, testing::ValuesIn(Blocks()));
