@@ -41,8 +41,9 @@ constexpr float kScanEndsMm = 3.5f;
 constexpr float kHalfMarkMm = 2.5f;
 constexpr float kMarkLocationMm = 0.3f;
 constexpr float kNearestSampleMm = 0.35f;
+constexpr float kLeastPaperBesideMarkMm = 4.5f;
 constexpr float kMarkToClearPaperMm = kHalfMarkMm + kMarkLocationMm + kSpotReachMm + kNearestSampleMm;
-constexpr float kMarkToLeastPaperMm = kHalfMarkMm + 4.5f / 2;
+constexpr float kMarkToLeastPaperMm = kHalfMarkMm + kLeastPaperBesideMarkMm / 2;
 
 // How far from a mark's centre its paper is sampled, where the definition puts the patch beside it this far.
 float MarkToBarePaper(float markToPatchMm)
