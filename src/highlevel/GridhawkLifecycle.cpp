@@ -40,6 +40,7 @@ Flow FlowOf(ChartType type)
 void Gridhawk::StartChart()
 {
     preScanned = false;
+    keptSheetIn = false;  // what the wait knew of the sheet, now that it is being located again
     currentRow = 0;
     sheet.ChartStarted(rememberedY);
     measuredRows.clear();
